@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/CollectedModel.h"
+#include "reader/IModelSink.h"
+
+namespace gtm::host {
+
+// A sink that keeps the model it receives, for printing.
+class CollectingSink final : public IModelSink {
+public:
+    void beginModel(const std::string& sourceName) override;
+    void addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind, const std::string& type,
+                 std::int32_t value) override;
+    void addMarkedZone(std::int32_t zoneId) override;
+    void setMaxZoneSize(std::int32_t size) override;
+    void addZonePair(std::int32_t partnerId, std::int32_t faceZoneId, bool periodic) override;
+    void addFaceCellLink(std::int32_t cellZoneId, std::int32_t faceZoneId, std::int32_t side) override;
+
+    const CollectedModel& model() const noexcept { return model_; }
+
+private:
+    CollectedModel model_;
+};
+
+}  // namespace gtm::host

@@ -1,0 +1,12 @@
+#pragma once
+
+extern "C" {
+
+// A host's request for a new object. Only the first word, the NUL-terminated
+// name of the requested type, is read by a plug-in; a host may keep more
+// fields after it.
+struct CreateRequest {
+    const char* typeName;
+};
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "plugin/PluginCallbacks.h"
+
+extern "C" {
+
+// What a host hands to PF_initPlugin. A plug-in reads words 1 and 3 only.
+struct PluginServices {
+    void* context;                    // handed back unchanged to registerObject
+    void* hostData;                   // the host's own; plug-ins do not read it
+    PF_RegisterFunc registerObject;   // registers one object type with the host
+};
+
+}
+
+static_assert(sizeof(PluginServices) == 3 * sizeof(void*));
