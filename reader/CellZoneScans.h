@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "reader/MarkedZoneSet.h"
+
+namespace zelvor {
+class CffFileProvider;
+}
+
+namespace gtm::import {
+
+// Each scan reads the "Tavorin Variables" block of the provider and inserts
+// the ids it finds. A token that is not a 32-bit integer raises
+// std::invalid_argument("invalid stoi argument") or
+// std::out_of_range("stoi argument out of range"); ids inserted before stay.
+void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones);
+void collectDualCellZones(zelvor::CffFileProvider& provider, MarkedZoneSet& zones);
+
+// The same scans over a text already in memory.
+void collectRecord69ZoneInText(std::string_view text, MarkedZoneSet& zones);
+void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones);
+
+}  // namespace gtm::import
