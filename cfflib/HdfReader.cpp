@@ -103,9 +103,12 @@ HdfObjectLookup HdfReader::lookup(const std::string& path) const {
                 result.found = Found::RefusedTraversal;
                 return result;
             }
-            if (target < 0) {
+            // A soft link to a path that breaks off early fails instead of
+            // answering false; both mean it leads nowhere.
+            if (target < 0 && link.type != H5L_TYPE_SOFT) {
                 throwHdfFailure("H5Oexists_by_name of " + prefix);
             }
+            H5Eclear2(H5E_DEFAULT);
             result.found = Found::Dangling;
             return result;
         }

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cff/CffFileProvider.h"
+#include "cfflib/RawCaseWriter.h"
+#include "cfflib/writeCaseFile.h"
+#include "tests/cfflib/CaseFileTest.h"
+
+namespace {
+
+using zelvor::CaseCellZone;
+using zelvor::CaseDescription;
+using zelvor::CaseFaceZone;
+using zelvor::CffCellZoneInfoType;
+using zelvor::CffFaceZoneInfoType;
+using zelvor::CffZoneClass;
+using zelvor::CffZoneSizeType;
+using zelvor::CffZoneStringInfoType;
+
+class RoundTripTest : public cfftest::CaseFileTest {};
+
+CaseDescription sampleCase() {
+    CaseDescription d;
+    CaseFaceZone inlet;
+    inlet.id = 3;
+    inlet.name = "inlet";
+    inlet.type = "velocity-inlet";
+    inlet.info = {3, 0, -1, 0, 8, 17};
+    inlet.size = {1, 7, 9, 7};
+    inlet.cells0 = {5, 5, 2};
+    inlet.cells1 = {};
+    CaseFaceZone shadow;
+    shadow.id = 8;
+    shadow.name = "";  // left empty on purpose: the reader fills it elsewhere
+    shadow.type = "periodic";
+    shadow.info = {3, 1, 0, 0, 3, -4};
+    shadow.size = {8, 9, 2, 4294967301ULL};
+    shadow.cells0 = {2};
+    shadow.cells1 = {5};
+    d.faceZones = {inlet, shadow};
+
+    CaseCellZone fluid;
+    fluid.id = 5;
+    fluid.name = "fluid";
+    fluid.type = "fluid";
+    fluid.info = {1, 0};
+    fluid.size = {1, 12, 0, 12};
+    CaseCellZone solid;
+    solid.id = 2;
+    solid.name = "solid-\xC3\xBC";  // UTF-8 passes unchanged
+    solid.type = "solid";
+    solid.info = {1, 2};
+    solid.size = {13, 20, 0, 8};
+    d.cellZones = {fluid, solid};
+
+    d.settings = {{"Location Model", "(location-model 1)\n"}, {"Binary", std::string("a\0b\xff", 4)}};
+    return d;
+}
+
+TEST_F(RoundTripTest, EveryFieldComesBackAsWritten) {
+    const CaseDescription written = sampleCase();
+    zelvor::writeCaseFile(file(), written);
+    auto provider = open(file());
+
+    std::vector<std::int32_t> ids{99};
+    ASSERT_TRUE(provider->listZoneIds(CffZoneClass::Face, ids));
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{3, 8}));
+    ASSERT_TRUE(provider->listZoneIds(CffZoneClass::Cell, ids));
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{5, 2}));
+
+    for (const CaseFaceZone& zone : written.faceZones) {
+        SCOPED_TRACE("face zone " + std::to_string(zone.id));
+        for (int k = 0; k < zelvor::kFaceZoneInfoCount; ++k) {
+            std::int32_t value = -99;
+            provider->getFaceZoneInfo(zone.id, static_cast<CffFaceZoneInfoType>(k), value);
+            EXPECT_EQ(value, zone.info[static_cast<std::size_t>(k)]) << "info " << k;
+        }
+        for (int k = 0; k < zelvor::kZoneSizeCount; ++k) {
+            std::uint64_t size = 99;
+            provider->getZoneSizeInfo(zone.id, static_cast<CffZoneSizeType>(k), size);
+            EXPECT_EQ(size, zone.size[static_cast<std::size_t>(k)]) << "size " << k;
+        }
+        std::string text = "stale";
+        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Name, text);
+        EXPECT_EQ(text, zone.name);
+        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Type, text);
+        EXPECT_EQ(text, zone.type);
+        std::vector<std::int32_t> side{99};
+        provider->getFaceCellZone0Ids(zone.id, side);
+        EXPECT_EQ(side, zone.cells0);
+        side = {99};
+        provider->getFaceCellZone1Ids(zone.id, side);
+        EXPECT_EQ(side, zone.cells1);
+    }
+    for (const CaseCellZone& zone : written.cellZones) {
+        SCOPED_TRACE("cell zone " + std::to_string(zone.id));
+        for (int k = 0; k < zelvor::kCellZoneInfoCount; ++k) {
+            std::int32_t value = -99;
+            provider->getCellZoneInfo(zone.id, static_cast<CffCellZoneInfoType>(k), value);
+            EXPECT_EQ(value, zone.info[static_cast<std::size_t>(k)]) << "info " << k;
+        }
+        std::uint64_t size = 99;
+        provider->getZoneSizeInfo(zone.id, CffZoneSizeType::ElementCount, size);
+        EXPECT_EQ(size, zone.size[3]);
+        std::string text = "stale";
+        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Name, text);
+        EXPECT_EQ(text, zone.name);
+        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Type, text);
+        EXPECT_EQ(text, zone.type);
+    }
+    for (const auto& [name, bytes] : written.settings) {
+        std::string text = "stale";
+        EXPECT_TRUE(provider->readSettingsText(0, name, text, zelvor::CffBase::_defaultSettingsPath)) << name;
+        EXPECT_EQ(text, bytes) << name;
+    }
+}
+
+// Ids the file does not hold, and ids of the other class where a query is
+// about one class, write 0 or empty outputs over whatever the caller had.
+TEST_F(RoundTripTest, QueriesForUnknownOrOtherClassIdsWriteEmptyOutputs) {
+    zelvor::writeCaseFile(file(), sampleCase());
+    auto provider = open(file());
+
+    const auto faceQueriesAreEmpty = [&](std::int32_t id) {
+        std::int32_t value = -99;
+        provider->getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
+        EXPECT_EQ(value, 0);
+        std::vector<std::int32_t> side{99};
+        provider->getFaceCellZone0Ids(id, side);
+        EXPECT_TRUE(side.empty());
+        side = {99};
+        provider->getFaceCellZone1Ids(id, side);
+        EXPECT_TRUE(side.empty());
+    };
+    const auto cellQueriesAreEmpty = [&](std::int32_t id) {
+        std::int32_t value = -99;
+        provider->getCellZoneInfo(id, CffCellZoneInfoType::Excluded, value);
+        EXPECT_EQ(value, 0);
+    };
+
+    {
+        SCOPED_TRACE("unknown id 77");
+        faceQueriesAreEmpty(77);
+        cellQueriesAreEmpty(77);
+    }
+    std::uint64_t size = 99;
+    provider->getZoneSizeInfo(77, CffZoneSizeType::ElementCount, size);
+    EXPECT_EQ(size, 0u);
+    std::string text = "stale";
+    provider->getZoneStringInfo(77, CffZoneStringInfoType::Name, text);
+    EXPECT_EQ(text, "");
+
+    {
+        SCOPED_TRACE("cell zone 5 asked as a face zone");
+        faceQueriesAreEmpty(5);
+    }
+    {
+        SCOPED_TRACE("face zone 3 asked as a cell zone");
+        cellQueriesAreEmpty(3);
+    }
+
+    std::vector<std::int32_t> ids{1, 2};
+    EXPECT_FALSE(provider->listZoneIds(static_cast<CffZoneClass>(7), ids));
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(RoundTripTest, EmptyCaseHasNoZonesAndNoBlocks) {
+    zelvor::writeCaseFile(file(), CaseDescription{});
+    auto provider = open(file());
+    std::vector<std::int32_t> ids{1};
+    EXPECT_TRUE(provider->listZoneIds(CffZoneClass::Face, ids));
+    EXPECT_TRUE(ids.empty());
+    ids = {1};
+    EXPECT_TRUE(provider->listZoneIds(CffZoneClass::Cell, ids));
+    EXPECT_TRUE(ids.empty());
+    std::string text = "stale";
+    EXPECT_FALSE(provider->readSettingsText(0, "Location Model", text, zelvor::CffBase::_defaultSettingsPath));
+    EXPECT_EQ(text, "");
+}
+
+// Only the id datasets: every optional column reads as empty or 0.
+TEST_F(RoundTripTest, ZonesWithoutOptionalDatasetsAnswerEmpty) {
+    {
+        zelvor::RawCaseWriter out(file());
+        out.createGroup("/zones");
+        out.createGroup("/zones/face");
+        out.writeIntegers("/zones/face/id", zelvor::IntegerType::int32(), {2}, std::vector<std::int64_t>{4, 6});
+        out.createGroup("/zones/cell");
+        out.writeIntegers("/zones/cell/id", zelvor::IntegerType::int32(), {1}, std::vector<std::int64_t>{9});
+        out.close();
+    }
+    auto provider = open(file());
+    std::vector<std::int32_t> ids;
+    provider->listZoneIds(CffZoneClass::Face, ids);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{4, 6}));
+    provider->listZoneIds(CffZoneClass::Cell, ids);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{9}));
+
+    std::int32_t value = -99;
+    provider->getFaceZoneInfo(6, CffFaceZoneInfoType::PartnerZone, value);
+    EXPECT_EQ(value, 0);
+    value = -99;
+    provider->getCellZoneInfo(9, CffCellZoneInfoType::Excluded, value);
+    EXPECT_EQ(value, 0);
+    std::uint64_t size = 99;
+    provider->getZoneSizeInfo(9, CffZoneSizeType::ElementCount, size);
+    EXPECT_EQ(size, 0u);
+    std::string text = "stale";
+    provider->getZoneStringInfo(4, CffZoneStringInfoType::Type, text);
+    EXPECT_EQ(text, "");
+    std::vector<std::int32_t> side{99};
+    provider->getFaceCellZone0Ids(4, side);
+    EXPECT_TRUE(side.empty());
+}
+
+TEST_F(RoundTripTest, MissingZonesGroupMeansNoZones) {
+    {
+        zelvor::RawCaseWriter out(file());
+        out.createGroup("/settings");
+        out.writeBytes("/settings/Location Model", "text");
+        out.close();
+    }
+    auto provider = open(file());
+    std::vector<std::int32_t> ids{1};
+    EXPECT_TRUE(provider->listZoneIds(CffZoneClass::Face, ids));
+    EXPECT_TRUE(ids.empty());
+    std::string text;
+    EXPECT_TRUE(provider->readSettingsText(0, "Location Model", text, zelvor::CffBase::_defaultSettingsPath));
+    EXPECT_EQ(text, "text");
+}
+
+// A second startReading replaces what the first loaded, also when the second
+// file does not open.
+TEST_F(RoundTripTest, SecondStartReadingReplacesTheTables) {
+    zelvor::writeCaseFile(file("a.h5"), sampleCase());
+    CaseDescription other;
+    other.faceZones.resize(1);
+    other.faceZones[0].id = 40;
+    zelvor::writeCaseFile(file("b.h5"), other);
+
+    auto provider = open(file("a.h5"));
+    ASSERT_TRUE(provider->startReading(file("b.h5"), zelvor::CffDataClass::Case));
+    std::vector<std::int32_t> ids;
+    provider->listZoneIds(CffZoneClass::Face, ids);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{40}));
+    provider->listZoneIds(CffZoneClass::Cell, ids);
+    EXPECT_TRUE(ids.empty());
+    std::string text = "stale";
+    EXPECT_FALSE(provider->readSettingsText(0, "Location Model", text, zelvor::CffBase::_defaultSettingsPath));
+
+    EXPECT_FALSE(provider->startReading(file("missing.h5"), zelvor::CffDataClass::Case));
+    provider->listZoneIds(CffZoneClass::Face, ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+}  // namespace
