@@ -1,0 +1,82 @@
+#include "tools/cff-model/TextReport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sampleModel.h"
+
+namespace {
+
+std::string report(const gtm::host::CollectedModel& model, const std::string& file = "case.h5") {
+    std::ostringstream out;
+    cffmodel::writeTextReport(out, file, model);
+    return out.str();
+}
+
+TEST(TextReport, PrintsEverySectionAligned) {
+    const std::string expected =
+        "case file case.h5\n"
+        "face zones\n"
+        "  id  name      type            value\n"
+        "   3  inlet     velocity-inlet     12\n"
+        "   4  side-a    periodic            0\n"
+        "   5  side-b    periodic            0\n"
+        "   6  junction  interior           -4\n"
+        "cell zones\n"
+        "  id  name        type\n"
+        "   1  fluid-main  fluid\n"
+        "   2  -           fluid\n"
+        "links\n"
+        "  face zone  name            side 0  side 1\n"
+        "          3  inlet           1       -\n"
+        "          4  side-a          1       -\n"
+        "          5  side-b          1       -\n"
+        "          6  junction        1       2\n"
+        "          9  (not reported)  2       -\n"
+        "pairs\n"
+        "  face zone  partner  periodic\n"
+        "          4        5  yes\n"
+        "          6        9  no\n"
+        "largest zone size: 1200\n"
+        "marked zones: 2 40\n";
+    EXPECT_EQ(report(cfftest::sampleModel()), expected);
+}
+
+TEST(TextReport, EmptySectionsSayNone) {
+    gtm::host::CollectedModel model;
+    model.maxZoneSize = -1;
+    const std::string expected =
+        "case file empty.h5\n"
+        "face zones: none\n"
+        "cell zones: none\n"
+        "links: none\n"
+        "pairs: none\n"
+        "largest zone size: none\n"
+        "marked zones: none\n";
+    EXPECT_EQ(report(model, "empty.h5"), expected);
+}
+
+TEST(TextReport, GroupsSeveralCellZonesPerSideInReportOrder) {
+    gtm::host::CollectedModel model;
+    model.links = {{5, 7, 0}, {5, 7, 0}, {2, 7, 0}, {8, 7, 1}};
+    const std::string text = report(model);
+    EXPECT_NE(text.find("          7  (not reported)  5, 5, 2  8\n"), std::string::npos) << text;
+}
+
+TEST(TextReport, NamesWithControlBytesStayOnTheirLine) {
+    gtm::host::CollectedModel model;
+    model.zones = {{1, "two\nlines", 2, "bad\xFF", -1}};
+    const std::string text = report(model);
+    EXPECT_NE(text.find("   1  two\\x0Alines  bad\\xFF\n"), std::string::npos) << text;
+}
+
+TEST(TextReport, AlignsByCharactersNotBytes) {
+    gtm::host::CollectedModel model;
+    model.zones = {{1, "K\xC3\xBChler", 2, "solid", -1}, {2, "fluid-x", 2, "fluid", -1}};
+    const std::string text = report(model);
+    EXPECT_NE(text.find("   1  K\xC3\xBChler   solid\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   2  fluid-x  fluid\n"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "tools/cff-model/run.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "cfflib/RawCaseWriter.h"
+#include "cfflib/writeCaseFile.h"
+#include "runTool.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+cfftest::ToolRun cffModel(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--plugin", CFF_PLUGIN_PATH});
+    return cfftest::runTool(cffmodel::run, args);
+}
+
+// One face zone with a cell zone on each side, one boundary face zone with a
+// partner that the thread records call periodic, settings that mark zone 7.
+zelvor::CaseDescription smallCase() {
+    zelvor::CaseDescription d;
+    d.faceZones = {
+        {.id = 3, .name = "mid", .type = "interior", .info = {0, 0, 0, 0, 0, 4}, .size = {0, 0, 0, 10},
+         .cells0 = {1}, .cells1 = {2}},
+        {.id = 5, .name = "side", .type = "wall", .info = {0, 0, 0, 0, 6, 0}, .size = {0, 0, 0, 3}, .cells0 = {2}},
+    };
+    d.cellZones = {
+        {.id = 1, .name = "a", .type = "fluid", .size = {0, 0, 0, 40}},
+        {.id = 2, .name = "b", .type = "fluid", .size = {0, 0, 0, 25}},
+    };
+    d.settings = {{"Thread Variables", "(39 (6 periodic twin 1))"},
+                  {"Tavorin Variables", "(69 (x (1 2 7)))"},
+                  {"Location Model", std::string("loc\0al\xFF\n", 8)}};
+    return d;
+}
+
+class CffModelRun : public ::testing::Test {
+protected:
+    std::string writeCase(const std::string& name, const zelvor::CaseDescription& d) {
+        const std::string path = dir_.file(name);
+        zelvor::writeCaseFile(path, d);
+        return path;
+    }
+    std::string writeText(const std::string& name, const std::string& text) {
+        const std::string path = dir_.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    cfftest::TempDir dir_;
+};
+
+TEST_F(CffModelRun, TextReportOfACase) {
+    const auto file = writeCase("small.h5", smallCase());
+    const auto run = cffModel({file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "case file " + file + "\n"
+              "face zones\n"
+              "  id  name  type      value\n"
+              "   3  mid   interior      4\n"
+              "   5  side  wall          0\n"
+              "cell zones\n"
+              "  id  name  type\n"
+              "   1  a     fluid\n"
+              "   2  b     fluid\n"
+              "links\n"
+              "  face zone  name  side 0  side 1\n"
+              "          3  mid   1       2\n"
+              "          5  side  2       -\n"
+              "pairs\n"
+              "  face zone  partner  periodic\n"
+              "          5        6  yes\n"
+              "largest zone size: 40\n"
+              "marked zones: 7\n");
+}
+
+TEST_F(CffModelRun, JsonIsOneDocumentForAllFiles) {
+    const auto first = writeCase("one.h5", smallCase());
+    const auto second = writeCase("two.h5", zelvor::CaseDescription{});
+    const auto run = cffModel({"--json", first, second});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto document = json::parse(run.out);
+    ASSERT_EQ(document["files"].size(), 2U);
+    EXPECT_EQ(document["files"][0]["file"], first);
+    EXPECT_EQ(document["files"][0]["pairs"], json::parse(R"([{"face_zone": 5, "partner": 6, "periodic": true}])"));
+    EXPECT_EQ(document["files"][0]["marked_zones"], json::parse("[7]"));
+    EXPECT_EQ(document["files"][1], json::parse(R"({"file": ")" + second + R"(", "zones": [], "links": [],
+               "pairs": [], "max_zone_size": -1, "marked_zones": []})"));
+}
+
+TEST_F(CffModelRun, DotGraphOfACase) {
+    const auto run = cffModel({"--dot", writeCase("small.h5", smallCase())});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("graph \"")) << run.out;
+    EXPECT_NE(run.out.find("\"cell 1\" -- \"cell 2\" [label=\"mid\\ninterior (3)\"];"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"cell 2\" -- \"face 5\";"), std::string::npos) << run.out;
+}
+
+TEST_F(CffModelRun, SettingsAreCopiedByteForByte) {
+    const auto run = cffModel({"--settings", writeCase("small.h5", smallCase())});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("loc\0al\xFF\n", 8));
+}
+
+TEST_F(CffModelRun, SettingsOfACaseWithoutTheBlockAreEmpty) {
+    const auto run = cffModel({"--settings", writeCase("bare.h5", zelvor::CaseDescription{})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CffModelRun, NamesThatAreNotUtf8) {
+    auto d = smallCase();
+    d.cellZones[0].name = "bad\xFF\"name\\";
+    d.faceZones[0].type = "x\xC3";
+    const auto file = writeCase("bytes.h5", d);
+
+    const auto asJson = cffModel({"--json", file});
+    ASSERT_EQ(asJson.status, 0);
+    const auto document = json::parse(asJson.out);
+    EXPECT_EQ(document["files"][0]["zones"][2]["name"], "bad\xEF\xBF\xBD\"name\\");
+    EXPECT_EQ(document["files"][0]["zones"][0]["type"], "x\xEF\xBF\xBD");
+
+    const auto asDot = cffModel({"--dot", file});
+    ASSERT_EQ(asDot.status, 0);
+    EXPECT_NE(asDot.out.find("label=\"bad\\\\xFF\\\"name\\\\\\\\\\nfluid (1)\""), std::string::npos) << asDot.out;
+}
+
+TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
+    const std::string missing = dir_.file("missing.h5");
+    const std::string wrongName = writeCase("case.hdf5", smallCase());
+    const std::string notHdf5 = writeText("text.h5", "this is not an HDF5 file\n");
+    const std::string layout = dir_.file("layout.h5");
+    {
+        zelvor::RawCaseWriter writer(layout);
+        writer.createGroup("/zones");
+        writer.createGroup("/zones/face");
+        const double ids[] = {1.0, 2.0};
+        writer.writeFloats("/zones/face/id", {2}, ids);
+    }
+    auto badSettings = smallCase();
+    badSettings.settings = {{"Tavorin Variables", "69 ((1 2 abc)"}};
+    const std::string scans = writeCase("scans.h5", badSettings);
+    auto hugeId = smallCase();
+    hugeId.settings = {{"Tavorin Variables", "(mesh/dual-cell-zones ((a 3 2147483648)))"}};
+    const std::string range = writeCase("range.h5", hugeId);
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::string line;  // the whole of stderr, or its start when prefixOnly
+        bool prefixOnly;
+    } cases[] = {
+        {"missing", missing, "cff-model: " + missing + ": no such file\n", false},
+        {"directory", dir_.path().string(), "cff-model: " + dir_.path().string() + ": is a directory, not a case file\n", false},
+        {"unsupported name", wrongName,
+         "cff-model: " + wrongName + ": not a case file name (the CFF reader takes names ending in \".h5\")\n", false},
+        {"not HDF5", notHdf5, "cff-model: " + notHdf5 + ": not a readable case file (it cannot be opened as HDF5)\n",
+         false},
+        {"layout error", layout, "cff-model: " + layout + ": /zones/face/id: ", true},
+        {"settings scan", scans,
+         "cff-model: cannot read the \"Tavorin Variables\" settings of " + scans + ": invalid stoi argument\n", false},
+        {"id out of range", range,
+         "cff-model: cannot read the \"Tavorin Variables\" settings of " + range + ": stoi argument out of range\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* form : {"--json", "--dot", "--settings", ""}) {
+            SCOPED_TRACE(form);
+            const bool scanError = c.line.find("Tavorin") != std::string::npos;
+            // Only a build runs the settings scans.
+            if (scanError && std::string(form) == "--settings") continue;
+            auto args = std::vector<std::string>{c.file};
+            if (*form != '\0') args.insert(args.begin(), form);
+            const auto run = cffModel(args);
+            EXPECT_EQ(run.status, 1);
+            if (c.prefixOnly) {
+                EXPECT_TRUE(run.err.starts_with(c.line)) << run.err;
+            } else {
+                EXPECT_EQ(run.err, c.line);
+            }
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            if (std::string(form) == "--json") {
+                EXPECT_EQ(json::parse(run.out), json::parse(R"({"version": 1, "files": []})"));
+            } else {
+                EXPECT_EQ(run.out, "");
+            }
+        }
+    }
+}
+
+TEST_F(CffModelRun, AFailedFileDoesNotStopTheOthers) {
+    const auto good = writeCase("good.h5", smallCase());
+    const auto missing = dir_.file("gone.h5");
+    const auto alsoGood = writeCase("also.h5", smallCase());
+
+    const auto text = cffModel({good, missing, alsoGood});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "cff-model: " + missing + ": no such file\n");
+    EXPECT_NE(text.out.find("case file " + good + "\n"), std::string::npos);
+    EXPECT_NE(text.out.find("\ncase file " + alsoGood + "\n"), std::string::npos);
+
+    const auto asJson = cffModel({"--json", good, missing, alsoGood});
+    EXPECT_EQ(asJson.status, 1);
+    const auto document = json::parse(asJson.out);
+    ASSERT_EQ(document["files"].size(), 2U);
+    EXPECT_EQ(document["files"][0]["file"], good);
+    EXPECT_EQ(document["files"][1]["file"], alsoGood);
+}
+
+TEST(CffModelCommandLine, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--json"},
+        {"--no-such-option", "a.h5"},
+        {"--json", "--dot", "a.h5"},
+        {"--dot", "--settings", "a.h5"},
+        {"--plugin"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto run = cfftest::runTool(cffmodel::run, args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+}
+
+TEST(CffModelCommandLine, HelpAndVersionExitWithZero) {
+    const auto help = cfftest::runTool(cffmodel::run, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--plugin"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    const auto version = cfftest::runTool(cffmodel::run, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("cff-model ")) << version.out;
+}
+
+TEST(CffModelCommandLine, APluginThatCannotBeLoadedFailsTheCall) {
+    cfftest::TempDir dir;
+    const auto run = cfftest::runTool(cffmodel::run, {"--plugin", dir.file("none.so"), dir.file("a.h5")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("cff-model: ")) << run.err;
+    EXPECT_NE(run.err.find(dir.file("none.so")), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace

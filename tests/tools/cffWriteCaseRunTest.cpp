@@ -1,0 +1,125 @@
+#include "tools/cff-write-case/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "cff/getDataProvider.h"
+#include "runTool.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class CffWriteCaseRun : public ::testing::Test {
+protected:
+    std::string description(const std::string& text) {
+        const std::string path = dir_.file("case.json");
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    cfftest::TempDir dir_;
+};
+
+TEST_F(CffWriteCaseRun, WritesACaseTheProviderReads) {
+    const auto json = description(R"json({
+      "face_zones": [{"id": 3, "name": "in", "type": "wall", "info": {"5": 9}, "cells0": [1]}],
+      "cell_zones": [{"id": 1, "name": "fluid", "size": {"3": 77}}],
+      "settings": {"Location Model": ["(a)", "(b)"]}
+    })json");
+    const std::string out = dir_.file("out.h5");
+    const auto run = cfftest::runTool(cffwrite::run, {json, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+
+    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(out));
+    ASSERT_TRUE(provider->startReading(out, zelvor::CffDataClass::Case));
+    std::vector<std::int32_t> ids;
+    provider->listZoneIds(zelvor::CffZoneClass::Face, ids);
+    EXPECT_EQ(ids, std::vector<std::int32_t>{3});
+    std::int32_t value = 0;
+    provider->getFaceZoneInfo(3, zelvor::CffFaceZoneInfoType::ReportedValue, value);
+    EXPECT_EQ(value, 9);
+    std::uint64_t size = 0;
+    provider->getZoneSizeInfo(1, zelvor::CffZoneSizeType::ElementCount, size);
+    EXPECT_EQ(size, 77U);
+    std::vector<std::int32_t> side0;
+    provider->getFaceCellZone0Ids(3, side0);
+    EXPECT_EQ(side0, std::vector<std::int32_t>{1});
+    std::string text;
+    provider->readSettingsText(0, "Location Model", text, zelvor::CffBase::_defaultSettingsPath);
+    EXPECT_EQ(text, "(a)\n(b)\n");
+}
+
+TEST_F(CffWriteCaseRun, ReportsEveryProblemAndWritesNothing) {
+    const auto json = description(R"({
+      "face_zones": [{"id": 1, "name": 2}, {"id": 1}],
+      "cell_zones": [{"name": "x"}]
+    })");
+    const std::string out = dir_.file("out.h5");
+    const auto run = cfftest::runTool(cffwrite::run, {json, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cff-write-case: " + json + ": /face_zones/0/name: must be a string, not a number\n" +
+                           "cff-write-case: " + json + ": /face_zones/1/id: duplicate zone id 1 (first at /face_zones/0/id)\n" +
+                           "cff-write-case: " + json + ": /cell_zones/0: missing member \"id\"\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(CffWriteCaseRun, SyntaxErrorsAndRepeatedMembers) {
+    const std::string out = dir_.file("out.h5");
+    const auto broken = cfftest::runTool(cffwrite::run, {description("{\"face_zones\": [}"), out});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find(": not valid JSON: parse error at line 1, column 17"), std::string::npos) << broken.err;
+
+    const auto repeated = cfftest::runTool(cffwrite::run, {description(R"({"settings": {"a": "x", "a": "y"}})"), out});
+    EXPECT_EQ(repeated.status, 1);
+    EXPECT_NE(repeated.err.find(": /settings/a: the member \"a\" occurs more than once in this object\n"),
+              std::string::npos)
+        << repeated.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(CffWriteCaseRun, UnknownCellZonesInSideListsAreOnlyWarnedAbout) {
+    const auto json = description(R"({"face_zones": [{"id": 4, "cells1": [8]}]})");
+    const std::string out = dir_.file("out.h5");
+    const auto run = cfftest::runTool(cffwrite::run, {json, out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "cff-write-case: " + json +
+                           ": warning: /face_zones/0/cells1/0: names cell zone 8, which the description does not hold\n");
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+TEST_F(CffWriteCaseRun, RefusesToReplaceAFileUnlessForced) {
+    const auto json = description(R"({"cell_zones": [{"id": 1}]})");
+    const std::string out = dir_.file("out.h5");
+    std::ofstream(out) << "keep me";
+
+    const auto refused = cfftest::runTool(cffwrite::run, {json, out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "cff-write-case: " + out + ": exists already; pass --force to replace it\n");
+    std::ifstream kept(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    const auto forced = cfftest::runTool(cffwrite::run, {"--force", json, out});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(out));
+    EXPECT_TRUE(provider->startReading(out, zelvor::CffDataClass::Case));
+}
+
+TEST_F(CffWriteCaseRun, MissingDescriptionAndUsageErrors) {
+    const auto missing = cfftest::runTool(cffwrite::run, {dir_.file("none.json"), dir_.file("out.h5")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "cff-write-case: " + dir_.file("none.json") + ": cannot open the description\n");
+
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only-one.json"}, {"a", "b", "c"}, {"--frce", "a", "b"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto run = cfftest::runTool(cffwrite::run, args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err, "");
+    }
+    EXPECT_EQ(cfftest::runTool(cffwrite::run, {"--help"}).status, 0);
+}
+
+}  // namespace

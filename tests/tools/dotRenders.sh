@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The --dot output of the bundled examples is something Graphviz renders
+# without a complaint.
+set -euo pipefail
+model=$1 dot=$2 examples=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for name in mixing-elbow exclusion; do
+  "$model" --dot "$examples/$name.h5" >"$work/$name.dot"
+  "$dot" -Tsvg -o "$work/$name.svg" "$work/$name.dot" 2>"$work/$name.err"
+  if [ -s "$work/$name.err" ]; then
+    echo "FAIL: dot complained about $name:" >&2
+    cat "$work/$name.err" >&2
+    exit 1
+  fi
+  grep -q '<svg' "$work/$name.svg"
+done

@@ -1,0 +1,49 @@
+#include "tools/cff-model/printable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct PrintableCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
+
+TEST(Printable, KeepsValidTextAndEscapesEverythingElse) {
+    const PrintableCase cases[] = {
+        {"ascii", "wall-1", "wall-1"},
+        {"empty", "", ""},
+        {"two-byte", "K\xC3\xBChler", "K\xC3\xBChler"},
+        {"three-byte", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"four-byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"backslash doubled", "a\\b", "a\\\\b"},
+        {"newline and tab", "a\nb\tc", "a\\x0Ab\\x09c"},
+        {"NUL", std::string("a\0b", 3), "a\\x00b"},
+        {"DEL", "\x7F", "\\x7F"},
+        {"C1 control", "\xC2\x85", "\\xC2\\x85"},
+        {"lone continuation", "\x80", "\\x80"},
+        {"invalid lead", "\xFF\xFE", "\\xFF\\xFE"},
+        {"truncated at end", "ab\xC3", "ab\\xC3"},
+        {"truncated before ascii", "\xE2\x82x", "\\xE2\\x82x"},
+        {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
+        {"overlong three-byte", "\xE0\x80\xAF", "\\xE0\\x80\\xAF"},
+        {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"largest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cffmodel::printable(c.bytes), c.expected);
+    }
+}
+
+TEST(Printable, WidthCountsCodePoints) {
+    EXPECT_EQ(cffmodel::displayWidth("abc"), 3U);
+    EXPECT_EQ(cffmodel::displayWidth("K\xC3\xBChler"), 6U);
+    EXPECT_EQ(cffmodel::displayWidth("\xF0\x9F\x98\x80!"), 2U);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "tools/cff-model/CaseReader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "cff/CffFormatError.h"
+#include "cff/getDataProvider.h"
+#include "host/CollectingSink.h"
+#include "tools/cff-model/CaseError.h"
+
+namespace cffmodel {
+namespace {
+
+CaseError fileError(const std::string& fileName, const std::string& problem) {
+    return CaseError(fileName + ": " + problem);
+}
+
+CaseError notReadable(const std::string& fileName) {
+    return fileError(fileName, "not a readable case file (it cannot be opened as HDF5)");
+}
+
+// The reader cannot tell us whether a file opened: it reports an unreadable
+// file as a model with nothing in it. Our own provider can, so a file whose
+// model came back empty is opened once more to tell the two apart.
+bool opensAsCaseFile(const std::string& fileName) {
+    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(fileName));
+    return provider && provider->startReading(fileName, zelvor::CffDataClass::Case);
+}
+
+// Turns whatever left the reader into the tool's one line about the file.
+[[noreturn]] void rethrowAsCaseError(const std::string& fileName) {
+    try {
+        throw;
+    } catch (const CaseError&) {
+        throw;
+    } catch (const zelvor::CffFormatError& e) {
+        const std::string message = e.what();
+        // The library's message already names the file and the dataset.
+        if (message.find(fileName) != std::string::npos) throw CaseError(message);
+        throw fileError(fileName, message);
+    } catch (const std::invalid_argument& e) {
+        // The settings scans are the reader's only source of these two: a
+        // zone id in the solver settings that is not a number or too large.
+        throw CaseError("cannot read the \"Tavorin Variables\" settings of " + fileName + ": " + e.what());
+    } catch (const std::out_of_range& e) {
+        throw CaseError("cannot read the \"Tavorin Variables\" settings of " + fileName + ": " + e.what());
+    } catch (const std::exception& e) {
+        throw fileError(fileName, e.what());
+    } catch (...) {
+        throw fileError(fileName, "the reader failed with an unknown exception");
+    }
+}
+
+}  // namespace
+
+void CaseReader::checkCandidate(const std::string& fileName) {
+    std::error_code error;
+    const auto status = std::filesystem::status(fileName, error);
+    if (status.type() == std::filesystem::file_type::not_found) throw fileError(fileName, "no such file");
+    if (std::filesystem::is_directory(status)) throw fileError(fileName, "is a directory, not a case file");
+    if (!builder_.isSupportedFile(fileName)) {
+        throw fileError(fileName, "not a case file name (the CFF reader takes names ending in \".h5\")");
+    }
+}
+
+gtm::host::CollectedModel CaseReader::buildModel(const std::string& fileName) {
+    checkCandidate(fileName);
+    gtm::host::CollectingSink sink;
+    try {
+        sink.beginModel(fileName);
+        std::int32_t status = 0;
+        if (!builder_.buildModel(fileName, sink, status)) throw notReadable(fileName);
+        const auto& model = sink.model();
+        if (model.zones.empty() && model.links.empty() && model.pairs.empty() && !opensAsCaseFile(fileName)) {
+            throw notReadable(fileName);
+        }
+    } catch (...) {
+        rethrowAsCaseError(fileName);
+    }
+    return sink.model();
+}
+
+std::string CaseReader::modelSettings(const std::string& fileName) {
+    checkCandidate(fileName);
+    std::string text;
+    try {
+        if (!builder_.readModelSettings(fileName, text) && !opensAsCaseFile(fileName)) throw notReadable(fileName);
+    } catch (...) {
+        rethrowAsCaseError(fileName);
+    }
+    return text;
+}
+
+}  // namespace cffmodel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "host/CollectedModel.h"
+#include "reader/IModelBuilder.h"
+
+namespace cffmodel {
+
+// Reads case files through a model builder the plug-in handed out, the way a
+// host does, and turns every way a file can fail into a CaseError with one
+// clear sentence.
+class CaseReader {
+public:
+    explicit CaseReader(gtm::IModelBuilder& builder) : builder_(builder) {}
+
+    // The model of fileName as the builder reports it to a collecting sink.
+    gtm::host::CollectedModel buildModel(const std::string& fileName);
+
+    // The file's "Location Model" settings text; empty when the file has none.
+    std::string modelSettings(const std::string& fileName);
+
+private:
+    // The checks that come before the builder is given the file.
+    void checkCandidate(const std::string& fileName);
+
+    gtm::IModelBuilder& builder_;
+};
+
+}  // namespace cffmodel

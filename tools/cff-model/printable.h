@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cffmodel {
+
+// Names and types read from a case file may hold any bytes. Returns text that
+// prints on one line of a terminal: valid UTF-8 stays as it is, a backslash
+// is doubled, and control bytes and bytes that are not valid UTF-8 become
+// \xNN (two upper-case hex digits).
+std::string printable(std::string_view bytes);
+
+// Columns that valid UTF-8 text takes on a terminal, one per code point.
+std::size_t displayWidth(std::string_view utf8);
+
+// Length of the valid UTF-8 sequence that starts at bytes[pos], or 0 when the
+// byte there does not start one.
+std::size_t utf8SequenceLength(std::string_view bytes, std::size_t pos);
+
+}  // namespace cffmodel

@@ -1,0 +1,98 @@
+#include "tools/cff-write-case/readDescriptionDocument.h"
+
+#include <set>
+
+#include "tools/cff-write-case/jsonPointer.h"
+
+namespace cffwrite {
+namespace {
+
+using nlohmann::json;
+
+// Walks the document as a stream of events and keeps the path of the value
+// being read, to name each repeated member name where it occurs.
+class DuplicateKeyFinder final : public nlohmann::json_sax<json> {
+public:
+    explicit DuplicateKeyFinder(std::vector<DescriptionProblem>& problems) : problems_(problems) {}
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& name) override {
+        Frame& frame = frames_.back();
+        frame.token = name;
+        if (!frame.names.insert(name).second) {
+            problems_.push_back({path(), "the member \"" + name + "\" occurs more than once in this object"});
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t nextIndex = 0;
+        std::string token;  // the member name or index being read
+        std::set<std::string> names;
+    };
+
+    // Array elements get their index as they start.
+    void enterValue() {
+        if (!frames_.empty() && frames_.back().array) frames_.back().token = std::to_string(frames_.back().nextIndex++);
+    }
+    bool value() {
+        enterValue();
+        return true;
+    }
+    bool open(bool array) {
+        enterValue();
+        frames_.push_back(Frame{array, 0, {}, {}});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+    std::string path() const {
+        std::string out;
+        for (const auto& frame : frames_) out = childPath(out, frame.token);
+        return out;
+    }
+
+    std::vector<DescriptionProblem>& problems_;
+    std::vector<Frame> frames_;
+};
+
+// nlohmann's messages start with "[json.exception.parse_error.101] ", which
+// tells a user nothing.
+std::string withoutExceptionTag(const std::string& message) {
+    const auto end = message.find("] ");
+    return message.starts_with("[json.exception.") && end != std::string::npos ? message.substr(end + 2) : message;
+}
+
+}  // namespace
+
+DescriptionDocument readDescriptionDocument(const std::string& text) {
+    DescriptionDocument document;
+    try {
+        document.json = json::parse(text);
+    } catch (const json::parse_error& e) {
+        document.problems.push_back({"", "not valid JSON: " + withoutExceptionTag(e.what())});
+        return document;
+    }
+    DuplicateKeyFinder finder(document.problems);
+    json::sax_parse(text, &finder);
+    return document;
+}
+
+}  // namespace cffwrite
