@@ -1,0 +1,155 @@
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cff/CffBase.h"
+#include "cff/CffCellZoneInfoType.h"
+#include "cff/CffDataClass.h"
+#include "cff/CffFaceZoneInfoType.h"
+#include "cff/CffFileProvider.h"
+#include "cff/CffZoneClass.h"
+#include "cff/CffZoneSizeType.h"
+#include "cff/getDataProvider.h"
+#include "reader/CellZoneScans.h"
+#include "reader/CommonFileReader.h"
+#include "reader/MarkedZoneSet.h"
+#include "reader/SettingsBlocks.h"
+#include "reader/ZoneCatalogue.h"
+
+namespace gtm::import {
+namespace {
+
+using zelvor::CffBase;
+using zelvor::CffCellZoneInfoType;
+using zelvor::CffFaceZoneInfoType;
+using zelvor::CffZoneClass;
+using zelvor::CffZoneSizeType;
+
+constexpr std::int32_t kFaceZoneKind = 1;
+constexpr std::int32_t kCellZoneKind = 2;
+constexpr std::int32_t kCellZoneValue = -1;
+constexpr std::string_view kPeriodicType = "periodic";
+
+// The sink carries sizes as signed 32-bit values; a larger zone counts as the
+// largest size it can carry, so the maximum never understates a real zone.
+std::int32_t sinkSize(std::uint64_t size) {
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(size > largest ? largest : size);
+}
+
+void foldZoneSize(const CffBase& provider, std::int32_t zoneId, std::int32_t& maximum) {
+    std::uint64_t size = 0;
+    provider.getZoneSizeInfo(zoneId, CffZoneSizeType::ElementCount, size);
+    const std::int32_t counted = sinkSize(size);
+    if (counted > maximum) {
+        maximum = counted;
+    }
+}
+
+// Reports one zone with fresh strings for its name and type.
+void addNamedZone(const CffBase& provider, const ZoneCatalogue& catalogue, std::int32_t id, std::int32_t kind,
+                  std::int32_t value, IModelSink& sink) {
+    std::string name;
+    std::string type;
+    getZoneNameAndType(provider, catalogue, id, name, type);
+    sink.addZone(id, name, kind, type, value);
+}
+
+void reportFaceZones(CffBase& provider, const ZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+                     IModelSink& sink, std::int32_t& maximum) {
+    provider.listZoneIds(CffZoneClass::Face, ids);
+    for (const std::int32_t id : ids) {
+        std::int32_t excluded = 0;
+        provider.getFaceZoneInfo(id, CffFaceZoneInfoType::Excluded, excluded);
+        if (excluded > 0) {
+            continue;
+        }
+        foldZoneSize(provider, id, maximum);
+        std::int32_t value = 0;
+        provider.getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
+        addNamedZone(provider, catalogue, id, kFaceZoneKind, value, sink);
+    }
+}
+
+void reportCellZones(CffBase& provider, const ZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+                     IModelSink& sink, std::int32_t& maximum) {
+    provider.listZoneIds(CffZoneClass::Cell, ids);
+    for (const std::int32_t id : ids) {
+        std::int32_t excluded = 0;
+        provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
+        if (excluded > 0) {
+            continue;
+        }
+        foldZoneSize(provider, id, maximum);
+        addNamedZone(provider, catalogue, id, kCellZoneKind, kCellZoneValue, sink);
+    }
+}
+
+// Adjacency and partners of every face zone, excluded ones included.
+void reportLinksAndPairs(CffBase& provider, const ZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+                         IModelSink& sink) {
+    provider.listZoneIds(CffZoneClass::Face, ids);
+    for (const std::int32_t id : ids) {
+        std::vector<std::int32_t> side0;
+        provider.getFaceCellZone0Ids(id, side0);
+        for (const std::int32_t cellZone : side0) {
+            sink.addFaceCellLink(cellZone, id, 0);
+        }
+        std::vector<std::int32_t> side1;
+        provider.getFaceCellZone1Ids(id, side1);
+        for (const std::int32_t cellZone : side1) {
+            sink.addFaceCellLink(cellZone, id, 1);
+        }
+
+        std::int32_t partner = 0;
+        provider.getFaceZoneInfo(id, CffFaceZoneInfoType::PartnerZone, partner);
+        // A pair is reported once, from the zone with the smaller id.
+        if (partner > id) {
+            std::string partnerName;
+            std::string partnerType;
+            const bool periodic =
+                lookupZone(catalogue, partner, partnerName, partnerType) && partnerType == kPeriodicType;
+            sink.addZonePair(partner, id, periodic);
+        }
+    }
+}
+
+}  // namespace
+
+bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink, std::int32_t& status) {
+    status = 0;
+    // Declared before all working data, so that it is deleted last on every
+    // path out, exceptions included.
+    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(fileName));
+    if (!provider) {
+        return false;
+    }
+    // A file the provider cannot read yields no model, rather than an empty
+    // model reported as success.
+    if (!provider->startReading(fileName, zelvor::CffDataClass::Case)) {
+        return false;
+    }
+
+    std::string threadVariables;
+    provider->readSettingsText(0, kThreadVariablesBlock, threadVariables, CffBase::_defaultSettingsPath);
+    const ZoneCatalogue catalogue = buildZoneCatalogue(threadVariables);
+
+    std::vector<std::int32_t> ids;
+    std::int32_t maximum = -1;
+    reportFaceZones(*provider, catalogue, ids, sink, maximum);
+    reportCellZones(*provider, catalogue, ids, sink, maximum);
+    reportLinksAndPairs(*provider, catalogue, ids, sink);
+    sink.setMaxZoneSize(maximum);
+
+    MarkedZoneSet marked;
+    collectRecord69Zone(*provider, marked);
+    collectDualCellZones(*provider, marked);
+    for (const std::int32_t id : marked) {
+        sink.addMarkedZone(id);
+    }
+    return true;
+}
+
+}  // namespace gtm::import
