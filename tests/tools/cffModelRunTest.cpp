@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 #include "cfflib/RawCaseWriter.h"
@@ -26,7 +27,8 @@ zelvor::CaseDescription smallCase() {
     d.faceZones = {
         {.id = 3, .name = "mid", .type = "interior", .info = {0, 0, 0, 0, 0, 4}, .size = {0, 0, 0, 10},
          .cells0 = {1}, .cells1 = {2}},
-        {.id = 5, .name = "side", .type = "wall", .info = {0, 0, 0, 0, 6, 0}, .size = {0, 0, 0, 3}, .cells0 = {2}},
+        {.id = 5, .name = "side", .type = "wall", .info = {0, 0, 0, 0, 6, 0}, .size = {0, 0, 0, 3}, .cells0 = {2},
+         .cells1 = {}},
     };
     d.cellZones = {
         {.id = 1, .name = "a", .type = "fluid", .size = {0, 0, 0, 40}},
