@@ -52,7 +52,7 @@ TEST(DotReport, FaceZonesBecomeEdgesAndBoundaryNodes) {
     EXPECT_TRUE(contains(dot, "\"face 3\" [shape=box, label=\"inlet\\nvelocity-inlet (3)\"];")) << dot;
     EXPECT_TRUE(contains(dot, "\"cell 1\" -- \"face 3\";")) << dot;
     // A face zone the reader did not report but linked is known by its id.
-    EXPECT_TRUE(contains(dot, "\"face 9\" [shape=box, label=\"9\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"face 9\" [shape=box, label=\"9\", style=dashed];")) << dot;
     // Only the periodic pair is drawn, dashed, between the two boundary nodes.
     EXPECT_TRUE(contains(dot, "\"face 4\" -- \"face 5\" [style=dashed")) << dot;
     EXPECT_FALSE(contains(dot, "\"face 9\" [style=dashed")) << dot;
@@ -68,6 +68,11 @@ TEST(DotReport, InteriorFaceZonesWithSeveralCellZonesGiveOneEdgePerCombination) 
     EXPECT_TRUE(contains(dot, "\"cell 2\" -- \"cell 3\" [label=\"split\\ninterior (7)\"];")) << dot;
     // Cell zones known only from links are drawn dashed.
     EXPECT_TRUE(contains(dot, "\"cell 3\" [shape=ellipse, label=\"3\", style=dashed];")) << dot;
+
+    // An unreported interior face zone is dotted, never dashed like a periodic pair.
+    model.zones.clear();
+    const std::string unreported = graph(model);
+    EXPECT_TRUE(contains(unreported, "\"cell 1\" -- \"cell 3\" [label=\"7\", style=dotted];")) << unreported;
 }
 
 #ifdef CFF_DOT_EXECUTABLE

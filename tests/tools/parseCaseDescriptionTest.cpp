@@ -110,13 +110,15 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
 
 TEST(ParseCaseDescription, SideListsNamingUnknownCellZonesAreWarnings) {
     const auto parsed = cffwrite::parseCaseDescription(json::parse(R"({
-      "face_zones": [{"id": 5, "cells0": [1, 7], "cells1": [5]}],
+      "face_zones": [{"id": 5, "cells0": [1, 7], "cells1": [5]}, {"id": 6, "cells0": ["x", 9]}],
       "cell_zones": [{"id": 1}]
     })"));
-    EXPECT_EQ(described(parsed.errors), std::vector<std::string>{});
+    EXPECT_EQ(described(parsed.errors),
+              std::vector<std::string>{"/face_zones/1/cells0/0: must be an integer, not a string"});
     EXPECT_EQ(described(parsed.warnings),
               (std::vector<std::string>{"/face_zones/0/cells0/1: names cell zone 7, which the description does not hold",
-                                        "/face_zones/0/cells1/0: names cell zone 5, which the description does not hold"}));
+                                        "/face_zones/0/cells1/0: names cell zone 5, which the description does not hold",
+                                        "/face_zones/1/cells0/1: names cell zone 9, which the description does not hold"}));
     EXPECT_EQ(parsed.description.faceZones[0].cells0, (std::vector<std::int32_t>{1, 7}));
 }
 

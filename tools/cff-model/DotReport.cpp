@@ -100,17 +100,21 @@ void writeDotGraph(std::ostream& out, const std::string& fileName, const Collect
     std::map<std::int32_t, std::string> anchors;
     for (const auto id : faceOrder) {
         const FaceSides& s = sides.at(id);
-        const std::string label = zoneLabel(id, faceZone(id));
+        const CollectedZone* zone = faceZone(id);
+        const std::string label = zoneLabel(id, zone);
         if (!s.side0.empty() && !s.side1.empty()) {
+            // Dotted, not dashed: dashed edges are periodic pairs.
+            const char* style = zone == nullptr ? ", style=dotted" : "";
             for (const auto a : s.side0) {
                 for (const auto b : s.side1) {
-                    out << "  " << cellNode(a) << " -- " << cellNode(b) << " [label=" << label << "];\n";
+                    out << "  " << cellNode(a) << " -- " << cellNode(b) << " [label=" << label << style << "];\n";
                 }
             }
             anchors[id] = cellNode(s.side0.front());
             continue;
         }
-        out << "  " << faceNode(id) << " [shape=box, label=" << label << "];\n";
+        out << "  " << faceNode(id) << " [shape=box, label=" << label << (zone == nullptr ? ", style=dashed" : "")
+            << "];\n";
         for (const auto c : s.side0.empty() ? s.side1 : s.side0) {
             out << "  " << cellNode(c) << " -- " << faceNode(id) << ";\n";
         }

@@ -41,8 +41,10 @@ public:
         if (!expect(value.is_number_integer(), value, path, "an integer")) return std::nullopt;
         constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
         constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
-                                                     : value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
+        // Positive numbers may arrive as unsigned 64-bit, beyond int64_t.
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
+                              : value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
         if (!fits) {
             error(path, value.dump() + " does not fit a signed 32-bit integer");
             return std::nullopt;
@@ -93,10 +95,16 @@ public:
         }
     }
 
-    void idList(const json& value, const std::string& path, std::vector<std::int32_t>& out) {
+    // Appends each valid id to out, and the id with its path to refs.
+    void idList(const json& value, const std::string& path, std::vector<std::int32_t>& out,
+                std::vector<std::pair<std::int32_t, std::string>>& refs) {
         if (!expect(value.is_array(), value, path, "an array of cell zone ids")) return;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (const auto id = int32(value[i], childPath(path, i))) out.push_back(*id);
+            const std::string elementPath = childPath(path, i);
+            if (const auto id = int32(value[i], elementPath)) {
+                out.push_back(*id);
+                refs.emplace_back(*id, elementPath);
+            }
         }
     }
 
@@ -168,10 +176,13 @@ ParsedDescription parseCaseDescription(const json& document) {
 
     auto& description = result.description;
     std::map<std::int32_t, std::string> idPaths;  // where each id was first given
-    std::vector<std::string> facePaths;           // of description.faceZones, in order
+    std::vector<std::pair<std::int32_t, std::string>> sideRefs;  // cell zone ids in side lists
     const auto noteId = [&](const std::string& path, std::int32_t id) {
         const auto [it, inserted] = idPaths.emplace(id, childPath(path, "id"));
-        if (!inserted) check.error(childPath(path, "id"), "duplicate zone id " + std::to_string(id) + " (first at " + it->second + ")");
+        if (!inserted) {
+            check.error(childPath(path, "id"),
+                        "duplicate zone id " + std::to_string(id) + " (first at " + it->second + ")");
+        }
     };
 
     if (document.contains("face_zones")) {
@@ -182,11 +193,14 @@ ParsedDescription parseCaseDescription(const json& document) {
                 if (!check.object(faces[i], path, {"id", "name", "type", "info", "size", "cells0", "cells1"})) continue;
                 zelvor::CaseFaceZone zone;
                 const bool validId = readZoneFields(check, faces[i], path, zone);
-                if (faces[i].contains("cells0")) check.idList(faces[i]["cells0"], childPath(path, "cells0"), zone.cells0);
-                if (faces[i].contains("cells1")) check.idList(faces[i]["cells1"], childPath(path, "cells1"), zone.cells1);
+                for (const auto& [member, list] :
+                     {std::pair{"cells0", &zone.cells0}, std::pair{"cells1", &zone.cells1}}) {
+                    if (faces[i].contains(member)) {
+                        check.idList(faces[i][member], childPath(path, member), *list, sideRefs);
+                    }
+                }
                 if (validId) noteId(path, zone.id);
                 description.faceZones.push_back(std::move(zone));
-                facePaths.push_back(path);
             }
         }
     }
@@ -209,16 +223,9 @@ ParsedDescription parseCaseDescription(const json& document) {
     // Side lists are checked against the cell zones only once all are known.
     std::set<std::int32_t> cellIds;
     for (const auto& zone : description.cellZones) cellIds.insert(zone.id);
-    for (std::size_t i = 0; i < description.faceZones.size(); ++i) {
-        const auto& zone = description.faceZones[i];
-        for (const auto& [name, list] : {std::pair{"cells0", &zone.cells0}, std::pair{"cells1", &zone.cells1}}) {
-            for (std::size_t k = 0; k < list->size(); ++k) {
-                const auto id = (*list)[k];
-                if (cellIds.count(id) == 0) {
-                    check.warn(childPath(childPath(facePaths[i], name), k),
-                               "names cell zone " + std::to_string(id) + ", which the description does not hold");
-                }
-            }
+    for (const auto& [id, path] : sideRefs) {
+        if (cellIds.count(id) == 0) {
+            check.warn(path, "names cell zone " + std::to_string(id) + ", which the description does not hold");
         }
     }
     return result;
