@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "reader/ZoneCatalogue.h"
+
+namespace gtm::import {
+namespace {
+
+struct CatalogueCase {
+    const char* name;
+    std::string text;
+    ZoneCatalogue expected;
+};
+
+TEST(ZoneCatalogue, ReadsThreadRecords) {
+    // Entries are id -> (name, type); records give the type before the name.
+    const CatalogueCase cases[] = {
+        {"empty", "", {}},
+        {"noOpener", "(38 (5 wall a) (39(6 wall b)", {}},
+        {"openerAnywhere", "junk(39 (7 wall left-side 1) more", {{7, {"left-side", "wall"}}}},
+        {"typeOnly", "(39 (5 wall)", {{5, {"", "wall"}}}},
+        {"idOnly", "(39 (5)", {{5, {"", ""}}}},
+        {"negativeId", "(39 (-4 wall w)", {{-4, {"w", "wall"}}}},
+        {"numberThenLetters", "(39 (12abc wall x)", {{12, {"wall", "abc"}}}},
+        {"lastWins", "(39 (3 wall a)(39 (3 interior b)", {{3, {"b", "interior"}}}},
+        {"lastWinsAlsoWhenEmpty", "(39 (3 wall a)(39 (3)", {{3, {"", ""}}}},
+        {"openerInsideBody", "(39 (1 wall (39 (2 fluid c)", {{1, {"(39", "wall"}}, {2, {"c", "fluid"}}}},
+        {"bodyOverLines", "(39 (4\nfluid\ncore 1 2)", {{4, {"core", "fluid"}}}},
+        {"recordsAfterASharedCloser", "(39 (1 a (39 (2 b c) (39 (3 d e)",
+         {{1, {"(39", "a"}}, {2, {"c", "b"}}, {3, {"e", "d"}}}},
+        {"unclosedLast", "(39 (1 wall a)(39 (2 fluid b", {{1, {"a", "wall"}}}},
+        {"openerAtEnd", "(39 (1 wall a)(39 (", {{1, {"a", "wall"}}}},
+        {"noCloserAtAll", "(39 (1 wall a", {}},
+        {"highBytes", "(39 (6 \xff\xfe n\x80)", {{6, {"n\x80", "\xff\xfe"}}}},
+        // Records whose id cannot be read are skipped and leave good entries alone.
+        {"letterFirstSkipped", "(39 (0 wall a)(39 (abc wall x)", {{0, {"a", "wall"}}}},
+        {"overflowSkipped", "(39 (2147483647 wall a)(39 (2147483648 x y)(39 (-2147483648 s t)(39 (-2147483649 x y)",
+         {{INT_MAX, {"a", "wall"}}, {INT_MIN, {"t", "s"}}}},
+        {"blankBodiesSkipped", "(39 (0 w n)(39 ()(39 ( \n)", {{0, {"n", "w"}}}},
+        {"nestedOpenerSkipped", "(39 ((39 (5 a b)", {{5, {"b", "a"}}}},
+    };
+    for (const CatalogueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(buildZoneCatalogue(c.text), c.expected);
+    }
+}
+
+TEST(ZoneCatalogue, ReadsOnlyTheGivenView) {
+    const std::string text = "(39 (1 wall a)(39 (2 fluid b)";
+    // The view ends inside the second record, before its ")".
+    EXPECT_EQ(buildZoneCatalogue(std::string_view(text).substr(0, text.size() - 1)),
+              (ZoneCatalogue{{1, {"a", "wall"}}}));
+}
+
+TEST(ZoneCatalogue, HostileNestingBuildsTheRightCatalogue) {
+    // A million openers that share one closer, then many ordinary records and
+    // a few that repeat an id.
+    constexpr int kOpeners = 1'000'000;
+    constexpr int kRecords = 200'000;
+    std::string text;
+    text.reserve(kOpeners * 5 + kRecords * 24);
+    for (int i = 0; i < kOpeners; ++i) {
+        text += "(39 (";
+    }
+    for (int id = 1; id <= kRecords; ++id) {
+        text += "(39 (" + std::to_string(id) + " wall z" + std::to_string(id) + ")\n";
+    }
+    text += "(39 (7 periodic again)(39 (200000 interior last)";
+
+    const ZoneCatalogue catalogue = buildZoneCatalogue(text);
+    ASSERT_EQ(catalogue.size(), static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(catalogue.begin()->first, 1);
+    EXPECT_EQ(catalogue.rbegin()->first, kRecords);
+    EXPECT_EQ(catalogue.at(1), (std::pair<std::string, std::string>{"z1", "wall"}));
+    EXPECT_EQ(catalogue.at(123456), (std::pair<std::string, std::string>{"z123456", "wall"}));
+    EXPECT_EQ(catalogue.at(7), (std::pair<std::string, std::string>{"again", "periodic"}));
+    EXPECT_EQ(catalogue.at(kRecords), (std::pair<std::string, std::string>{"last", "interior"}));
+}
+
+TEST(LookupZone, CopiesAnEntryOrLeavesTheOutputsAlone) {
+    const ZoneCatalogue catalogue{{8, {"shadow", "periodic"}}, {9, {"", ""}}};
+    std::string name = "keep";
+    std::string type = "this";
+
+    EXPECT_FALSE(lookupZone(catalogue, 7, name, type));
+    EXPECT_EQ(name, "keep");
+    EXPECT_EQ(type, "this");
+
+    EXPECT_TRUE(lookupZone(catalogue, 8, name, type));
+    EXPECT_EQ(name, "shadow");
+    EXPECT_EQ(type, "periodic");
+
+    EXPECT_TRUE(lookupZone(catalogue, 9, name, type));
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(type, "");
+}
+
+}  // namespace
+}  // namespace gtm::import
