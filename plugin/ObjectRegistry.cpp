@@ -1,21 +1,23 @@
 #include "plugin/ObjectRegistry.h"
 
+#include <optional>
+
 namespace gtm::plugin {
 
 namespace {
 
-// Deliberately never released: objects may be handed back until the host's
-// last call, and a failed creation must leave the pointer null so that the
-// next request tries again.
-std::set<IModelBuilder*>* registry = nullptr;
+// Empty until the first matching create request. The set object lives in the
+// library itself, so it goes when the library is unloaded instead of being
+// left behind on the heap; the objects it points to are ExitFunc's to delete.
+std::optional<std::set<IModelBuilder*>> registry;
 
 }  // namespace
 
-std::set<IModelBuilder*>* ObjectRegistry::existing() noexcept { return registry; }
+std::set<IModelBuilder*>* ObjectRegistry::existing() noexcept { return registry ? &*registry : nullptr; }
 
 std::set<IModelBuilder*>& ObjectRegistry::instance() {
-    if (registry == nullptr) {
-        registry = new std::set<IModelBuilder*>();
+    if (!registry) {
+        registry.emplace();
     }
     return *registry;
 }

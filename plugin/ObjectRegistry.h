@@ -8,7 +8,8 @@
 namespace gtm::plugin {
 
 // The readers handed out to the host and not yet given back, by address.
-// Created on the first matching create request and never released.
+// Created on the first matching create request and kept until the library
+// is unloaded.
 class ObjectRegistry {
 public:
     // The registry, or null while no matching request has been served.
