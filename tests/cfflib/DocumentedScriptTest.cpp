@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "tests/cfflib/CaseFileTest.h"
+#include "tests/cfflib/runPython.h"
 
 namespace {
 
@@ -39,15 +38,9 @@ class DocumentedScriptTest : public cfftest::CaseFileTest {};
 // documented script writes with another HDF5 client builds the model the
 // document describes.
 TEST_F(DocumentedScriptTest, ScriptWritesAFileTheReaderBuilds) {
-    const std::string script = file("write_case.py");
-    std::ofstream(script) << documentedScript();
     const std::string output = file("documented.h5");
-    const std::string log = file("python.log");
-    const std::string command = std::string(CFF_PYTHON) + " '" + script + "' '" + output + "' > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::stringstream printed;
-    printed << std::ifstream(log).rdbuf();
-    ASSERT_EQ(status, 0) << command << "\n" << printed.str();
+    const cfftest::PythonRun run = cfftest::runPython(dir_.path().string(), documentedScript(), {output});
+    ASSERT_EQ(run.status, 0) << run.output;
 
     gtm::import::CommonFileReader reader;
     gtm::host::RecordingSink sink;
