@@ -200,6 +200,13 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
     }
 }
 
+TEST_F(CffModelRun, AMessageStaysOneLineWhateverTheFileName) {
+    const std::string odd = dir_.file("two\nlines.h5");
+    const auto run = cffModel({odd});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cff-model: " + dir_.file("two\\x0Alines.h5") + ": no such file\n");
+}
+
 TEST_F(CffModelRun, AFailedFileDoesNotStopTheOthers) {
     const auto good = writeCase("good.h5", smallCase());
     const auto missing = dir_.file("gone.h5");

@@ -14,6 +14,7 @@
 #include "tools/cff-model/TextReport.h"
 #include "tools/cff-model/defaultPluginPath.h"
 #include "tools/cff-model/exitStatus.h"
+#include "tools/cff-model/printable.h"
 
 namespace cffmodel {
 namespace {
@@ -44,7 +45,8 @@ int reportFiles(const Options& options, gtm::IModelBuilder& builder, std::ostrea
             }
             first = false;
         } catch (const CaseError& e) {
-            err << "cff-model: " << e.what() << '\n';
+            // Names may hold line breaks; the message must stay one line.
+            err << "cff-model: " << printable(e.what()) << '\n';
             status = kExitFailure;
         }
     }
@@ -66,7 +68,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         status = reportFiles(options, *builder, out, err);
     } catch (const std::exception& e) {
         // The plug-in could not be loaded or handed out no reader.
-        err << "cff-model: " << e.what() << '\n';
+        err << "cff-model: " << printable(e.what()) << '\n';
         return kExitFailure;
     }
 
