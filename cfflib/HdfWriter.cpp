@@ -126,7 +126,7 @@ void HdfWriter::writeDataset(const std::string& path, hid_t fileType, hid_t memo
     if (!dataset.valid()) {
         throwHdfFailure("H5Dcreate2 of " + path);
     }
-    if (elementCount(dims) > 0 && H5Dwrite(dataset.get(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) < 0) {
+    if (data != nullptr && elementCount(dims) > 0 && H5Dwrite(dataset.get(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) < 0) {
         throwHdfFailure("H5Dwrite of " + path);
     }
 }
@@ -144,6 +144,10 @@ void HdfWriter::writeUnsignedIntegers(const std::string& path, IntegerType type,
     requireCount(path, dims, values.size());
     requireUnsignedFits(path, type, values);
     writeDataset(path, fileIntegerType(type), H5T_NATIVE_UINT64, dims, values.data(), layout);
+}
+
+void HdfWriter::declareIntegers(const std::string& path, IntegerType type, const std::vector<std::uint64_t>& dims) {
+    writeDataset(path, fileIntegerType(type), H5T_NATIVE_INT64, dims, nullptr, StorageLayout::Chunked);
 }
 
 void HdfWriter::writeFloats(const std::string& path, const std::vector<std::uint64_t>& dims,

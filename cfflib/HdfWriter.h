@@ -28,6 +28,9 @@ public:
                        std::span<const std::int64_t> values, StorageLayout layout);
     void writeUnsignedIntegers(const std::string& path, IntegerType type, const std::vector<std::uint64_t>& dims,
                                std::span<const std::uint64_t> values, StorageLayout layout);
+    // A chunked integer dataset of the given extent whose data is never
+    // written, so that it takes no room in the file whatever its size.
+    void declareIntegers(const std::string& path, IntegerType type, const std::vector<std::uint64_t>& dims);
     void writeFloats(const std::string& path, const std::vector<std::uint64_t>& dims,
                      std::span<const double> values, StorageLayout layout);
     // A 1-D unsigned 8-bit dataset holding bytes exactly.

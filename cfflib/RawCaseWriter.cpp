@@ -48,6 +48,10 @@ void RawCaseWriter::writeUnsignedIntegers(const std::string& path, IntegerType t
     guarded([&](hdf::HdfWriter& w) { w.writeUnsignedIntegers(path, type, dims, values, layout); });
 }
 
+void RawCaseWriter::declareIntegers(const std::string& path, IntegerType type, const Dims& dims) {
+    guarded([&](hdf::HdfWriter& w) { w.declareIntegers(path, type, dims); });
+}
+
 void RawCaseWriter::writeFloats(const std::string& path, const Dims& dims, std::span<const double> values) {
     guarded([&](hdf::HdfWriter& w) { w.writeFloats(path, dims, values, StorageLayout::Contiguous); });
 }

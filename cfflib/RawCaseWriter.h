@@ -43,6 +43,9 @@ public:
     void writeUnsignedIntegers(const std::string& path, IntegerType type, const Dims& dims,
                                std::span<const std::uint64_t> values,
                                StorageLayout layout = StorageLayout::Contiguous);
+    // An integer dataset of any extent, huge ones included, whose data is
+    // never written: chunked storage that takes no room in the file.
+    void declareIntegers(const std::string& path, IntegerType type, const Dims& dims);
     void writeFloats(const std::string& path, const Dims& dims, std::span<const double> values);
     // A 1-D unsigned 8-bit dataset holding bytes exactly.
     void writeBytes(const std::string& path, std::string_view bytes, StorageLayout layout = StorageLayout::Contiguous);

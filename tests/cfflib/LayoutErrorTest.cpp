@@ -32,6 +32,12 @@ TestCaseFile::Write fixedStrings(RawCaseWriter::Dims dims, std::vector<std::stri
     };
 }
 
+// A dataset of the given extent with no data stored: a tiny file that
+// declares a huge one.
+TestCaseFile::Write declared(RawCaseWriter::Dims dims, IntegerType type = IntegerType::int32()) {
+    return [=](RawCaseWriter& out, const std::string& path) { out.declareIntegers(path, type, dims); };
+}
+
 TestCaseFile::Write unsignedIntegers(RawCaseWriter::Dims dims, std::vector<std::uint64_t> values) {
     return [=](RawCaseWriter& out, const std::string& path) {
         out.writeUnsignedIntegers(path, IntegerType::uint64(), dims, values);
@@ -163,6 +169,16 @@ const LayoutFault kFaults[] = {
      },
      "/zones/cell/id", "has a virtual layout"},
 
+    // Extents that a few header bytes can declare are refused before any
+    // memory is taken for them.
+    {"IdExtentBeyond32Bits", replace("/zones/face/id", declared({std::uint64_t{1} << 31})), "/zones/face/id",
+     "the dataset's 1-D [2147483648] extent is too large to read"},
+    // 2^30 elements of 8 bytes: within the row limit, past the memory limit.
+    {"SideListBeyondMemoryLimit", replace("/zones/face/cells0", declared({std::uint64_t{1} << 30}, IntegerType::int64())),
+     "/zones/face/cells0", "the dataset's 1-D [1073741824] extent is too large to read"},
+    {"ExtentProductOverflows", replace("/zones/cell/info", declared({std::uint64_t{1} << 32, std::uint64_t{1} << 32})),
+     "/zones/cell/info", "the dataset's 2-D [4294967296, 4294967296] extent is too large to read"},
+
     // Settings blocks are checked when the file is read, their text is not.
     {"SettingsIsADataset", replace("/settings", cfftest::bytes("text")), "/settings",
      "expected a group, found a dataset"},
@@ -186,6 +202,11 @@ const LayoutFault kFaults[] = {
     {"SettingsBlockStringArray",
      [](TestCaseFile& f, const cfftest::TempDir&) { f.set("/settings/Location Model", fixedStrings({2}, {"a", "b"})); },
      "/settings/Location Model", "found 1-D [2] fixed-length string (8 bytes) dataset"},
+    {"SettingsBlockHugeExtent",
+     [](TestCaseFile& f, const cfftest::TempDir&) {
+         f.set("/settings/Tavorin Variables", declared({std::uint64_t{5} << 30}, IntegerType::uint8()));
+     },
+     "/settings/Tavorin Variables", "the dataset's 1-D [5368709120] extent is too large to read"},
     {"SettingsBlockGroup",
      [](TestCaseFile& f, const cfftest::TempDir&) { f.set("/settings/nested", cfftest::group()); },
      "/settings/nested", "expected a dataset, found a group"},
