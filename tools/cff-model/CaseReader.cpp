@@ -22,9 +22,10 @@ CaseError notReadable(const std::string& fileName) {
     return fileError(fileName, "not a readable case file (it cannot be opened as HDF5)");
 }
 
-// The reader cannot tell us whether a file opened: it reports an unreadable
-// file as a model with nothing in it. Our own provider can, so a file whose
-// model came back empty is opened once more to tell the two apart.
+// readModelSettings answers false alike for a missing block and for a file
+// that does not open, and a plug-in given with --plugin may report an
+// unreadable file as an empty model. Our own provider can tell, so a file
+// whose answer came back empty is opened once more to tell the cases apart.
 bool opensAsCaseFile(const std::string& fileName) {
     const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(fileName));
     return provider && provider->startReading(fileName, zelvor::CffDataClass::Case);
