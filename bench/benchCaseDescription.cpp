@@ -1,0 +1,112 @@
+#include "bench/benchCaseDescription.h"
+
+#include <cstdint>
+#include <string>
+
+#include "bench/settingsTexts.h"
+#include "cff/CffCellZoneInfoType.h"
+#include "cff/CffFaceZoneInfoType.h"
+#include "cff/CffZoneSizeType.h"
+
+namespace cffbench {
+namespace {
+
+using zelvor::CffCellZoneInfoType;
+using zelvor::CffFaceZoneInfoType;
+using zelvor::CffZoneSizeType;
+
+template <typename Enum>
+constexpr std::size_t column(Enum kind) {
+    return static_cast<std::size_t>(kind);
+}
+
+std::int32_t toId(std::size_t value) { return static_cast<std::int32_t>(value); }
+
+// Face zone i (0-based) has id i + 1; cell zone i has id zones + i + 1, so
+// ids are unique across both classes.
+std::int32_t cellZoneId(std::size_t zones, std::size_t index) { return toId(zones + index % zones + 1); }
+
+// Zones 10k and 10k + 1 are partners; every other pair is periodic.
+bool isPaired(std::size_t i) { return i % 10 < 2; }
+bool isPeriodicPair(std::size_t i) { return (i / 10) % 2 == 0; }
+
+std::string faceZoneType(std::size_t i) {
+    if (isPaired(i)) return isPeriodicPair(i) ? "periodic" : "interface";
+    return i % 3 == 0 ? "wall" : "interior";
+}
+
+void addThreadRecord(std::string& text, std::int32_t id, const std::string& type, const std::string& name) {
+    text += "(39 (" + std::to_string(id) + ' ' + type + ' ' + name + " 1)(\n (thermal-bc . 0)\n (motion-bc . #f)))\n";
+}
+
+zelvor::CaseFaceZone faceZone(std::size_t zones, std::size_t i) {
+    zelvor::CaseFaceZone zone;
+    zone.id = toId(i + 1);
+    const std::string type = faceZoneType(i);
+    zone.name = i % 4 == 0 ? "" : "face-" + std::to_string(zone.id);
+    zone.type = i % 5 == 0 ? "" : type;
+    zone.info[column(CffFaceZoneInfoType::ElementType)] = 3;
+    zone.info[column(CffFaceZoneInfoType::Excluded)] = i % 50 == 49 ? 1 : 0;
+    if (i % 10 == 0 && i + 1 < zones) {
+        zone.info[column(CffFaceZoneInfoType::PartnerZone)] = zone.id + 1;
+    } else if (i % 10 == 1) {
+        zone.info[column(CffFaceZoneInfoType::PartnerZone)] = zone.id - 1;
+    }
+    zone.info[column(CffFaceZoneInfoType::ReportedValue)] = toId(i % 7);
+    const std::uint64_t count = (i * 37) % 10000 + 1;
+    zone.size[column(CffZoneSizeType::FirstIndex)] = 1;
+    zone.size[column(CffZoneSizeType::LastIndex)] = count;
+    zone.size[column(CffZoneSizeType::ElementCount)] = count;
+    for (std::size_t k = 0; k < 1 + i % 3; ++k) zone.cells0.push_back(cellZoneId(zones, i + k * 7919));
+    for (std::size_t k = 0; k < 1 + (i + 1) % 3; ++k) zone.cells1.push_back(cellZoneId(zones, i + k * 104729 + 1));
+    return zone;
+}
+
+zelvor::CaseCellZone cellZone(std::size_t zones, std::size_t i) {
+    zelvor::CaseCellZone zone;
+    zone.id = cellZoneId(zones, i);
+    zone.name = i % 4 == 0 ? "" : "cell-" + std::to_string(zone.id);
+    zone.type = i % 5 == 0 ? "" : (i % 2 == 0 ? "fluid" : "solid");
+    zone.info[column(CffCellZoneInfoType::ElementType)] = 1;
+    zone.info[column(CffCellZoneInfoType::Excluded)] = i % 97 == 96 ? 1 : 0;
+    const std::uint64_t count = (i * 7919) % 100000 + 1;
+    zone.size[column(CffZoneSizeType::LastIndex)] = count;
+    zone.size[column(CffZoneSizeType::ElementCount)] = count;
+    return zone;
+}
+
+std::string tavorinVariables(std::size_t zones) {
+    std::string dual = dualCellZonesWithGroups(1000);
+    const std::string record69 = "(69 (fluid (5 fluid " + std::to_string(cellZoneId(zones, 0)) + " 1)))\n";
+    std::string text;
+    text.reserve(kTavorinVariablesBytes);
+    appendSettingsFiller(text, kTavorinVariablesBytes * 9 / 10);
+    text += record69;
+    text += dual;
+    appendSettingsFiller(text, kTavorinVariablesBytes);
+    text.resize(kTavorinVariablesBytes, '\n');
+    return text;
+}
+
+}  // namespace
+
+zelvor::CaseDescription benchCaseDescription(std::size_t zones) {
+    zelvor::CaseDescription description;
+    std::string threads;
+    for (std::size_t i = 0; i < zones; ++i) {
+        description.faceZones.push_back(faceZone(zones, i));
+        const zelvor::CaseFaceZone& zone = description.faceZones.back();
+        addThreadRecord(threads, zone.id, faceZoneType(i), "face-" + std::to_string(zone.id));
+    }
+    for (std::size_t i = 0; i < zones; ++i) {
+        description.cellZones.push_back(cellZone(zones, i));
+        const zelvor::CaseCellZone& zone = description.cellZones.back();
+        addThreadRecord(threads, zone.id, i % 2 == 0 ? "fluid" : "solid", "cell-" + std::to_string(zone.id));
+    }
+    description.settings.emplace_back("Location Model", "(location-model (version 1))\n");
+    description.settings.emplace_back("Thread Variables", std::move(threads));
+    description.settings.emplace_back("Tavorin Variables", tavorinVariables(zones));
+    return description;
+}
+
+}  // namespace cffbench

@@ -1,0 +1,25 @@
+// cff-bench-cases: writes the end-to-end case files that are missing from
+// DIR and prints the path of every case, one a line.
+//
+//   cff-bench-cases DIR
+
+#include <exception>
+#include <iostream>
+
+#include "bench/benchCaseFiles.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: cff-bench-cases DIR\n";
+        return 2;
+    }
+    try {
+        for (const std::size_t zones : cffbench::kBenchCaseZones) {
+            std::cout << cffbench::ensureBenchCase(argv[1], zones) << '\n';
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "cff-bench-cases: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "bench/parserBenchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/settingsTexts.h"
+#include "reader/CellZoneScans.h"
+#include "reader/MarkedZoneSet.h"
+#include "reader/ZoneCatalogue.h"
+#include "reader/splitTokens.h"
+
+namespace cffbench {
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+const std::vector<std::size_t> kTextSizes{1 * kMiB, 8 * kMiB, 64 * kMiB};
+
+// No generator writes this byte, so memchr has to pass over the whole text.
+constexpr char kAbsentByte = '\x01';
+
+using Generator = std::function<std::string()>;
+// Runs the parser once over the text and says whether the result is the one
+// the text was made to give; a wrong result stops the benchmark.
+using Parse = std::function<bool(const std::string&)>;
+
+// Only the text of the benchmark pair that runs now is kept: the 64 MiB
+// texts of every kind would not fit in memory together.
+const std::string& textFor(const std::string& key, const Generator& generate) {
+    static std::string cachedKey;
+    static std::string cachedText;
+    if (cachedKey != key) {
+        cachedText.clear();
+        cachedText.shrink_to_fit();
+        cachedText = generate();
+        cachedKey = key;
+    }
+    return cachedText;
+}
+
+void finish(benchmark::State& state, std::size_t textBytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(textBytes));
+    state.counters["text_bytes"] = static_cast<double>(textBytes);
+}
+
+void registerPair(const std::string& name, const Generator& generate, const Parse& parse) {
+    benchmark::RegisterBenchmark((name + "/parse").c_str(),
+                                 [name, generate, parse](benchmark::State& state) {
+                                     const std::string& text = textFor(name, generate);
+                                     // An untimed first pass: checks the result and lets the
+                                     // allocator and the caches settle before the clock runs.
+                                     if (!parse(text)) {
+                                         state.SkipWithError("the parser gave an unexpected result");
+                                         return;
+                                     }
+                                     for (auto _ : state) {
+                                         if (!parse(text)) {
+                                             state.SkipWithError("the parser gave an unexpected result");
+                                             break;
+                                         }
+                                     }
+                                     finish(state, text.size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((name + "/memchr").c_str(),
+                                 [name, generate](benchmark::State& state) {
+                                     const std::string& text = textFor(name, generate);
+                                     if (text.find(kAbsentByte) != std::string::npos) {
+                                         state.SkipWithError("the text holds the byte memchr looks for");
+                                         return;
+                                     }
+                                     for (auto _ : state) {
+                                         const void* hit = std::memchr(text.data(), kAbsentByte, text.size());
+                                         benchmark::DoNotOptimize(hit);
+                                     }
+                                     finish(state, text.size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+std::string sizeLabel(std::size_t bytes) { return std::to_string(bytes / kMiB) + "MiB"; }
+
+bool catalogueHoldsZones(const std::string& text) {
+    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    benchmark::DoNotOptimize(catalogue);
+    return !catalogue.empty();
+}
+
+// Every opener of the nested text starts a record whose body begins with the
+// next opener, so no record yields an id.
+bool catalogueIsEmpty(const std::string& text) {
+    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    benchmark::DoNotOptimize(catalogue);
+    return catalogue.empty();
+}
+
+bool record69MarksZone6(const std::string& text) {
+    gtm::import::MarkedZoneSet zones;
+    gtm::import::collectRecord69ZoneInText(text, zones);
+    return zones.size() == 1 && zones.count(6) == 1;
+}
+
+bool dualCellZonesMarkZones(const std::string& text) {
+    gtm::import::MarkedZoneSet zones;
+    gtm::import::collectDualCellZonesInText(text, zones);
+    return !zones.empty();
+}
+
+Parse splitWith(const std::string& quotes) {
+    return [quotes](const std::string& text) {
+        // One list for all iterations, as a caller that splits repeatedly
+        // would keep it; the splitter empties it first.
+        static std::vector<std::string> tokens;
+        gtm::import::splitTokens(text, tokens, " ", quotes, "", false);
+        return !tokens.empty();
+    };
+}
+
+}  // namespace
+
+void registerParserBenchmarks() {
+    struct TextKind {
+        std::string name;
+        std::function<std::string(std::size_t)> generate;
+        Parse parse;
+    };
+    const std::vector<TextKind> kinds{
+        {"catalogue/typical", typicalThreadVariables, catalogueHoldsZones},
+        {"catalogue/dense-records", denseThreadRecords, catalogueHoldsZones},
+        {"catalogue/long-names", longNameThreadRecords, catalogueHoldsZones},
+        {"catalogue/nested-openers", nestedThreadOpeners, catalogueIsEmpty},
+        {"record69/at-end", record69AtEnd, record69MarksZone6},
+        {"dual-cell-zones/groups", dualCellZonesOfSize, dualCellZonesMarkZones},
+        {"splitter/blank-fields", blankSeparatedFields, splitWith("")},
+        {"splitter/quoted-pieces", quotedPieces, splitWith("'")},
+    };
+    for (const TextKind& kind : kinds) {
+        for (const std::size_t bytes : kTextSizes) {
+            registerPair(kind.name + "/" + sizeLabel(bytes), [kind, bytes] { return kind.generate(bytes); },
+                         kind.parse);
+        }
+    }
+    registerPair("dual-cell-zones/100000-groups", [] { return dualCellZonesWithGroups(100000); },
+                 dualCellZonesMarkZones);
+}
+
+}  // namespace cffbench

@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""Prints the figures of one bench run as a table.
+
+printTable.py RESULTS.json PEAK.jsonl
+
+RESULTS.json is Google Benchmark's output of cff-bench; PEAK.jsonl holds one
+JSON object per line from cff-bench-peak. Ratios are times against the floor
+measured in the same run: 1.0 is as fast as the floor, 2.0 takes twice as long.
+"""
+
+import json
+import sys
+
+MIB = 1024 * 1024
+
+
+def load_runs(path):
+    """Benchmark name -> entry; the median when repetitions were run."""
+    with open(path, encoding="utf-8") as stream:
+        entries = json.load(stream)["benchmarks"]
+    runs = {}
+    for entry in entries:
+        if entry.get("error_occurred"):
+            runs[base_name(entry)] = entry
+            continue
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+            continue
+        name = base_name(entry)
+        if entry.get("run_type") == "aggregate" or name not in runs:
+            runs[name] = entry
+    return runs
+
+
+def base_name(entry):
+    name = entry.get("run_name", entry["name"])
+    return name[: -len("/real_time")] if name.endswith("/real_time") else name
+
+
+def seconds(entry):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
+    return entry["real_time"] * scale
+
+
+def mib_per_s(entry):
+    return entry["bytes_per_second"] / MIB
+
+
+def failed(entry):
+    return entry is None or entry.get("error_occurred")
+
+
+def parser_rows(runs):
+    print("Parsers (time ratio = parse time / memchr time over the same text)")
+    print(f"{'benchmark':34} {'size':>9} {'MiB/s':>9} {'floor MiB/s':>12} {'ratio':>8}")
+    per_byte = {}
+    for name, entry in runs.items():
+        if not name.endswith("/parse"):
+            continue
+        stem = name[: -len("/parse")]
+        kind, _, size = stem.rpartition("/")
+        floor = runs.get(stem + "/memchr")
+        if failed(entry) or failed(floor):
+            print(f"{kind:34} {size:>9} {'error: ' + (entry or floor).get('error_message', 'missing'):>30}")
+            continue
+        ratio = seconds(entry) / seconds(floor)
+        print(f"{kind:34} {size:>9} {mib_per_s(entry):9.0f} {mib_per_s(floor):12.0f} {ratio:8.1f}")
+        per_byte.setdefault(kind, []).append((entry["text_bytes"], seconds(entry) / entry["text_bytes"]))
+    print()
+    print("Parser growth (time per byte at the largest text / at the smallest)")
+    for kind, points in per_byte.items():
+        if len(points) > 1:
+            points.sort()
+            print(f"{kind:34} {points[-1][1] / points[0][1]:8.2f}")
+
+
+def end_to_end_rows(runs):
+    print()
+    print("End to end (buildModel into a counting sink / HDF5 C API floor reading the same data)")
+    print(f"{'zones':>8} {'file MiB':>9} {'build ms':>9} {'floor ms':>9} {'ratio':>8}")
+    points = []
+    for name, entry in runs.items():
+        if not (name.startswith("e2e/") and name.endswith("/build")):
+            continue
+        floor = runs.get(name[: -len("/build")] + "/floor")
+        if failed(entry) or failed(floor):
+            print(f"{name:30} error: {(entry or floor).get('error_message', 'missing')}")
+            continue
+        zones = int(entry["zones"])
+        file_bytes = entry["file_bytes"]
+        print(f"{zones:8d} {file_bytes / MIB:9.1f} {seconds(entry) * 1e3:9.2f} {seconds(floor) * 1e3:9.2f} "
+              f"{seconds(entry) / seconds(floor):8.1f}")
+        points.append((zones, file_bytes, seconds(entry)))
+    points.sort()
+    by_zones = {zones: (file_bytes, time) for zones, file_bytes, time in points}
+    if 10000 in by_zones and 100000 in by_zones:
+        (bytes_small, time_small), (bytes_large, time_large) = by_zones[10000], by_zones[100000]
+        print(f"growth 10,000 -> 100,000 zones: time per zone x{(time_large / 100000) / (time_small / 10000):.2f}, "
+              f"time per file byte x{(time_large / bytes_large) / (time_small / bytes_small):.2f}")
+
+
+def peak_rows(path):
+    print()
+    print("Peak memory of one build (cff-bench-peak, getrusage)")
+    print(f"{'zones':>8} {'peak MiB':>9} {'growth MiB':>11} {'file MiB':>9} {'block MiB':>10} {'tables MiB':>11} "
+          f"{'growth/(block+tables)':>22} {'growth/file':>12} {'peak/file':>10}")
+    with open(path, encoding="utf-8") as stream:
+        for line in stream:
+            if not line.strip():
+                continue
+            peak = json.loads(line)
+            growth = peak["peak_rss_bytes"] - peak["rss_before_bytes"]
+            need = peak["largest_block_bytes"] + peak["zone_table_bytes"]
+            zones = peak["file"].rsplit("-", 1)[-1].removesuffix(".h5")
+            print(f"{zones:>8} {peak['peak_rss_bytes'] / MIB:9.1f} {growth / MIB:11.1f} "
+                  f"{peak['file_bytes'] / MIB:9.1f} {peak['largest_block_bytes'] / MIB:10.1f} "
+                  f"{peak['zone_table_bytes'] / MIB:11.1f} {growth / need:22.2f} {growth / peak['file_bytes']:12.2f} "
+                  f"{peak['peak_rss_bytes'] / peak['file_bytes']:10.2f}")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: printTable.py RESULTS.json PEAK.jsonl")
+    runs = load_runs(sys.argv[1])
+    parser_rows(runs)
+    end_to_end_rows(runs)
+    peak_rows(sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

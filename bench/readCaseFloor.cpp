@@ -1,0 +1,55 @@
+#include "bench/readCaseFloor.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "bench/HdfHandle.h"
+
+namespace cffbench {
+namespace {
+
+constexpr std::array<const char*, 16> kDatasets{
+    "/zones/face/id",       "/zones/face/name",     "/zones/face/type",           "/zones/face/info",
+    "/zones/face/size",     "/zones/face/cells0_offsets", "/zones/face/cells0",   "/zones/face/cells1_offsets",
+    "/zones/face/cells1",   "/zones/cell/id",       "/zones/cell/name",           "/zones/cell/type",
+    "/zones/cell/info",     "/zones/cell/size",     "/settings/Thread Variables", "/settings/Tavorin Variables"};
+
+// Reads one dataset whole in the memory form closest to its file form:
+// native integers, strings as stored. Variable-length strings are released
+// again as the build would release them.
+std::size_t readDataset(hid_t file, const char* path, std::vector<std::unique_ptr<unsigned char[]>>& buffers) {
+    if (H5Lexists(file, path, H5P_DEFAULT) <= 0) {
+        return 0;
+    }
+    const HdfHandle dataset(H5Dopen2(file, path, H5P_DEFAULT), H5Dclose, path);
+    const HdfHandle fileType(H5Dget_type(dataset.get()), H5Tclose, path);
+    const HdfHandle space(H5Dget_space(dataset.get()), H5Sclose, path);
+    const bool isInteger = H5Tget_class(fileType.get()) == H5T_INTEGER;
+    const HdfHandle memoryType(isInteger ? H5Tget_native_type(fileType.get(), H5T_DIR_ASCEND) : H5Tcopy(fileType.get()),
+                               H5Tclose, path);
+    const auto points = static_cast<std::size_t>(H5Sget_simple_extent_npoints(space.get()));
+    const std::size_t bytes = points * H5Tget_size(memoryType.get());
+    buffers.emplace_back(new unsigned char[bytes == 0 ? 1 : bytes]);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffers.back().get()) < 0) {
+        throw std::runtime_error(std::string("HDF5 could not read ") + path);
+    }
+    if (H5Tis_variable_str(memoryType.get()) > 0) {
+        H5Dvlen_reclaim(memoryType.get(), space.get(), H5P_DEFAULT, buffers.back().get());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t readCaseFloor(const std::string& path) {
+    const HdfHandle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose, path);
+    std::vector<std::unique_ptr<unsigned char[]>> buffers;
+    std::size_t bytes = 0;
+    for (const char* dataset : kDatasets) {
+        bytes += readDataset(file.get(), dataset, buffers);
+    }
+    return bytes;
+}
+
+}  // namespace cffbench
