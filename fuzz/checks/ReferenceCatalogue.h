@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "reader/ZoneCatalogue.h"
+
+namespace cffcheck {
+
+// The zone catalogue of a "Thread Variables" text, built the plain way: copy
+// the rest of the text for every search, read each body with an
+// std::istringstream. A record whose id the stream cannot read is skipped.
+// Quadratic on long texts; fuzz inputs are short.
+gtm::import::ZoneCatalogue referenceCatalogue(const std::string& text);
+
+}  // namespace cffcheck

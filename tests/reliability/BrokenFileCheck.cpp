@@ -1,0 +1,198 @@
+#include "tests/reliability/BrokenFileCheck.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "cff/CffFileProvider.h"
+#include "cff/CffFormatError.h"
+#include "cff/getDataProvider.h"
+#include "cfflib/Hdf5Diagnostics.h"
+#include "host/RecordingSink.h"
+#include "reader/CommonFileReader.h"
+#include "reader/SettingsBlocks.h"
+
+namespace cfftest {
+namespace {
+
+using zelvor::CffFormatError;
+
+zelvor::CaseFaceZone face(std::int32_t id, const char* name, const char* type, std::int32_t partner,
+                          std::vector<std::int32_t> cells0, std::vector<std::int32_t> cells1) {
+    zelvor::CaseFaceZone zone;
+    zone.id = id;
+    zone.name = name;
+    zone.type = type;
+    zone.info = {1, 0, 0, 0, partner, id * 10};
+    zone.size = {1, 100, 50, static_cast<std::uint64_t>(id) * 7};
+    zone.cells0 = std::move(cells0);
+    zone.cells1 = std::move(cells1);
+    return zone;
+}
+
+zelvor::CaseCellZone cell(std::int32_t id, const char* name, const char* type) {
+    zelvor::CaseCellZone zone;
+    zone.id = id;
+    zone.name = name;
+    zone.type = type;
+    zone.info = {2, 0};
+    zone.size = {1, 500, 200, static_cast<std::uint64_t>(id) * 11};
+    return zone;
+}
+
+// A CffFormatError is only acceptable when it says which file and which
+// dataset broke the layout.
+std::string checkFormatError(const CffFormatError& error, const std::string& path, const std::string& where) {
+    const std::string message = error.what();
+    if (error.dataset().empty()) {
+        return where + ": CffFormatError without a dataset: " + message;
+    }
+    if (message.find(path) == std::string::npos) {
+        return where + ": CffFormatError does not name the file: " + message;
+    }
+    if (message.find(error.dataset()) == std::string::npos) {
+        return where + ": CffFormatError does not name the dataset " + error.dataset() + ": " + message;
+    }
+    return {};
+}
+
+// Every query over every listed zone; a provider that reported an error
+// must still answer. Settings blocks are read on request, so damaged block
+// data may raise a CffFormatError then; it must name the block.
+std::string queryEverything(zelvor::CffFileProvider& provider, const std::string& path) {
+    std::vector<std::int32_t> ids;
+    for (auto zoneClass : {zelvor::CffZoneClass::Face, zelvor::CffZoneClass::Cell}) {
+        provider.listZoneIds(zoneClass, ids);
+        for (std::int32_t id : ids) {
+            std::int32_t value = 0;
+            std::uint64_t size = 0;
+            std::string text;
+            std::vector<std::int32_t> cells;
+            for (int kind = 0; kind < zelvor::kFaceZoneInfoCount; ++kind) {
+                provider.getFaceZoneInfo(id, static_cast<zelvor::CffFaceZoneInfoType>(kind), value);
+            }
+            for (int kind = 0; kind < zelvor::kCellZoneInfoCount; ++kind) {
+                provider.getCellZoneInfo(id, static_cast<zelvor::CffCellZoneInfoType>(kind), value);
+            }
+            for (int kind = 0; kind < zelvor::kZoneSizeCount; ++kind) {
+                provider.getZoneSizeInfo(id, static_cast<zelvor::CffZoneSizeType>(kind), size);
+            }
+            provider.getZoneStringInfo(id, zelvor::CffZoneStringInfoType::Name, text);
+            provider.getZoneStringInfo(id, zelvor::CffZoneStringInfoType::Type, text);
+            provider.getFaceCellZone0Ids(id, cells);
+            provider.getFaceCellZone1Ids(id, cells);
+        }
+    }
+    std::string text;
+    for (const char* block : {gtm::import::kLocationModelBlock, gtm::import::kThreadVariablesBlock,
+                              gtm::import::kTavorinVariablesBlock, "no such block"}) {
+        try {
+            provider.readSettingsText(0, block, text, zelvor::CffBase::_defaultSettingsPath);
+        } catch (const CffFormatError& error) {
+            if (std::string failure = checkFormatError(error, path, "readSettingsText"); !failure.empty()) {
+                return failure;
+            }
+        }
+    }
+    return {};
+}
+
+std::string checkProvider(const std::string& path) {
+    std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(path));
+    if (!provider) {
+        return "getDataProvider returned null";
+    }
+    bool opened = false;
+    bool rejected = false;
+    try {
+        opened = provider->startReading(path, zelvor::CffDataClass::Case);
+    } catch (const CffFormatError& error) {
+        if (std::string failure = checkFormatError(error, path, "startReading"); !failure.empty()) {
+            return failure;
+        }
+        rejected = true;
+    }
+    // Whatever startReading made of the file, every query must still answer;
+    // after a false result with empty outputs.
+    if (std::string failure = queryEverything(*provider, path); !failure.empty()) {
+        return failure;
+    }
+    if (!opened && !rejected) {
+        std::vector<std::int32_t> ids{99};
+        provider->listZoneIds(zelvor::CffZoneClass::Face, ids);
+        std::string text = "left over";
+        provider->readSettingsText(0, gtm::import::kLocationModelBlock, text, zelvor::CffBase::_defaultSettingsPath);
+        if (!ids.empty() || !text.empty()) {
+            return "startReading returned false but the provider still answers with data";
+        }
+    }
+    return {};
+}
+
+std::string checkReader(const std::string& path) {
+    gtm::import::CommonFileReader reader;
+    gtm::host::RecordingSink sink;
+    std::int32_t status = -1;
+    try {
+        reader.buildModel(path, sink, status);
+    } catch (const CffFormatError& error) {
+        if (std::string failure = checkFormatError(error, path, "buildModel"); !failure.empty()) {
+            return failure;
+        }
+    } catch (const std::invalid_argument& error) {
+        // A flip inside a settings block may make a scan read a bad number.
+        if (std::string(error.what()) != "invalid stoi argument") {
+            return std::string("buildModel raised invalid_argument: ") + error.what();
+        }
+    } catch (const std::out_of_range& error) {
+        if (std::string(error.what()) != "stoi argument out of range") {
+            return std::string("buildModel raised out_of_range: ") + error.what();
+        }
+    }
+    if (status != 0) {
+        return "buildModel left the status at " + std::to_string(status);
+    }
+    std::string text;
+    try {
+        reader.readModelSettings(path, text);
+    } catch (const CffFormatError& error) {
+        return checkFormatError(error, path, "readModelSettings");
+    }
+    return {};
+}
+
+}  // namespace
+
+zelvor::CaseDescription richCase() {
+    zelvor::CaseDescription description;
+    description.faceZones = {face(3, "inlet", "velocity-inlet", 8, {5}, {}),
+                             face(8, "shadow", "periodic", 3, {5, 5, 6}, {6}),
+                             face(11, "", "", 0, {}, {6})};
+    description.cellZones = {cell(5, "core", "fluid"), cell(6, "", "solid")};
+    description.settings = {
+        {gtm::import::kLocationModelBlock, "(location-model (version 2))"},
+        {gtm::import::kThreadVariablesBlock, "(39 (3 velocity-inlet inlet 1)(39 (6 solid shell 0)(39 (11 wall w)"},
+        {gtm::import::kTavorinVariablesBlock, "(69 ((1 fluid 5 1)) (mesh/dual-cell-zones ((a 5 6))))"},
+    };
+    return description;
+}
+
+std::string checkBrokenFile(const std::string& path) {
+    const std::size_t providersBefore = zelvor::CffFileProvider::liveCount();
+    const std::size_t objectsBefore = zelvor::openHdf5ObjectCount();
+    std::string failure = checkProvider(path);
+    if (failure.empty()) {
+        failure = checkReader(path);
+    }
+    if (failure.empty() && zelvor::CffFileProvider::liveCount() != providersBefore) {
+        failure = "a provider stayed alive";
+    }
+    if (failure.empty() && zelvor::openHdf5ObjectCount() != objectsBefore) {
+        failure = std::to_string(zelvor::openHdf5ObjectCount() - objectsBefore) + " HDF5 objects stayed open";
+    }
+    return failure;
+}
+
+}  // namespace cfftest

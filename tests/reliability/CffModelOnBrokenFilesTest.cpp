@@ -1,0 +1,135 @@
+// The command-line host on damaged and malformed case files: one clear line
+// on stderr naming the file, exit status 1, never a crash.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cfflib/writeCaseFile.h"
+#include "reader/SettingsBlocks.h"
+#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct ProcessResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ProcessResult runTool(const std::vector<std::string>& args, const cfftest::TempDir& dir) {
+    const std::string outPath = dir.file("stdout");
+    const std::string errPath = dir.file("stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProcessResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+std::vector<char> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct BrokenCase {
+    const char* name;
+    // Turns the bytes of a valid case file into the broken file's bytes.
+    std::vector<char> (*breakBytes)(std::vector<char> valid);
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"empty", [](std::vector<char>) { return std::vector<char>{}; }},
+    {"not-hdf5", [](std::vector<char>) {
+         const std::string text = "(39 (3 wall inlet))\n";
+         return std::vector<char>(text.begin(), text.end());
+     }},
+    {"truncated-in-superblock", [](std::vector<char> valid) {
+         valid.resize(40);
+         return valid;
+     }},
+    {"truncated-halfway", [](std::vector<char> valid) {
+         valid.resize(valid.size() / 2);
+         return valid;
+     }},
+    {"signature-damaged", [](std::vector<char> valid) {
+         valid[1] = 'X';
+         return valid;
+     }},
+};
+
+class CffModelOnBrokenFiles : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(CffModelOnBrokenFiles, OneLineOnStderrAndStatusOne) {
+    cfftest::TempDir dir;
+    zelvor::writeCaseFile(dir.file("valid.h5"), cfftest::richCase());
+    const std::string broken = dir.file(std::string(GetParam().name) + ".h5");
+    writeBytes(broken, GetParam().breakBytes(bytesOf(dir.file("valid.h5"))));
+
+    const ProcessResult result = runTool({CFF_MODEL_PATH, broken}, dir);
+    EXPECT_EQ(result.status, 1) << result.err;
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.back(), '\n');
+    EXPECT_NE(result.err.find(broken), std::string::npos) << "the message names the file: " << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CffModelOnBrokenFiles, ::testing::ValuesIn(kBrokenCases),
+                         [](const ::testing::TestParamInfo<BrokenCase>& brokenCase) {
+                             std::string name = brokenCase.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(CffModelOnBrokenFiles, SettingsThatBreakAScanGiveOneLineAndStatusOne) {
+    cfftest::TempDir dir;
+    zelvor::CaseDescription description = cfftest::richCase();
+    description.settings = {{gtm::import::kTavorinVariablesBlock, "69 ((1 2 abc)"}};
+    const std::string file = dir.file("bad-settings.h5");
+    zelvor::writeCaseFile(file, description);
+
+    const ProcessResult result = runTool({CFF_MODEL_PATH, file}, dir);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(file), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("invalid stoi argument"), std::string::npos) << result.err;
+}
+
+}  // namespace
