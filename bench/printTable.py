@@ -96,6 +96,14 @@ def end_to_end_rows(runs):
         (bytes_small, time_small), (bytes_large, time_large) = by_zones[10000], by_zones[100000]
         print(f"growth 10,000 -> 100,000 zones: time per zone x{(time_large / 100000) / (time_small / 10000):.2f}, "
               f"time per file byte x{(time_large / bytes_large) / (time_small / bytes_small):.2f}")
+    if 1000 in by_zones and 10000 in by_zones and 100000 in by_zones:
+        # Every case carries the same 10 MiB block, so the smallest case's
+        # time is taken as the fixed part and the rest is set against zones.
+        base = by_zones[1000][1]
+        per_zone_small = (by_zones[10000][1] - base) / (10000 - 1000)
+        per_zone_large = (by_zones[100000][1] - base) / (100000 - 1000)
+        print(f"growth of the time above the 1,000-zone case, per added zone, 10,000 -> 100,000: "
+              f"x{per_zone_large / per_zone_small:.2f}")
 
 
 def peak_rows(path):
