@@ -1,9 +1,18 @@
 #include "reader/Scanner.h"
 
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
 namespace gtm {
+namespace {
+
+// Up to this length a candidate costs at most this many byte compares, so a
+// first-byte search stays linear in the text. Longer patterns go to glibc's
+// two-way memmem, linear whatever the pattern but with a table built per call.
+constexpr std::size_t kShortPattern = 32;
+
+}  // namespace
 
 Scanner::Scanner(const std::string& pattern) : pattern_(pattern) {}
 
@@ -13,17 +22,42 @@ bool Scanner::search(std::string_view text, std::uint64_t& offset, bool flag) co
     if (flag) {
         throw std::invalid_argument("gtm::Scanner::search: the flag is reserved and must be false");
     }
-    if (pattern_.empty()) {
+    const std::size_t length = pattern_.size();
+    if (length == 0) {
         offset = 0;
         return true;
     }
-    // glibc's memmem is a two-way search: linear in the text, whatever the
-    // pattern, and far faster than a byte loop on long settings blocks.
-    const void* hit = ::memmem(text.data(), text.size(), pattern_.data(), pattern_.size());
-    if (hit == nullptr) {
+    if (length > text.size()) {
         return false;
     }
-    offset = static_cast<std::uint64_t>(static_cast<const char*>(hit) - text.data());
+    const char* const begin = text.data();
+    const char* found = nullptr;
+    if (length <= kShortPattern) {
+        // memchr finds the candidates for the first byte at memory speed;
+        // the callers search one record at a time, so the per-call cost of
+        // a shift table would dominate.
+        const char first = pattern_[0];
+        const char* const lastStart = begin + (text.size() - length);
+        const char* at = begin;
+        while (at <= lastStart) {
+            const auto* candidate =
+                static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(lastStart - at) + 1));
+            if (candidate == nullptr) {
+                break;
+            }
+            if (std::memcmp(candidate + 1, pattern_.data() + 1, length - 1) == 0) {
+                found = candidate;
+                break;
+            }
+            at = candidate + 1;
+        }
+    } else {
+        found = static_cast<const char*>(::memmem(begin, text.size(), pattern_.data(), length));
+    }
+    if (found == nullptr) {
+        return false;
+    }
+    offset = static_cast<std::uint64_t>(found - begin);
     return true;
 }
 

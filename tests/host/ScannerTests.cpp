@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +62,37 @@ TEST(Scanner, OffsetIsRelativeToTheViewSearched) {
     std::uint64_t offset = 0;
     ASSERT_TRUE(scanner.search(std::string_view(text).substr(5), offset, false));
     EXPECT_EQ(offset, 6u);
+}
+
+TEST(Scanner, AgreesWithAPlainSearchOnShortAndLongPatterns) {
+    // Short patterns and long ones take different search paths; a two-letter
+    // alphabet makes partial matches and overlaps frequent for both.
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> letter(0, 1);
+    const auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += letter(random) == 0 ? 'a' : 'b';
+        }
+        return text;
+    };
+    for (const std::size_t patternLength : {1u, 2u, 5u, 31u, 32u, 33u, 40u}) {
+        for (int round = 0; round < 200; ++round) {
+            std::string text = randomText(static_cast<std::size_t>(round) % 120);
+            // Mostly aaa...ab so that the long patterns are found now and then.
+            std::string pattern(patternLength - 1, 'a');
+            pattern += round % 3 == 0 ? 'a' : 'b';
+            if (round % 4 == 0) {
+                text.insert(text.size() / 2, pattern);
+            }
+            SCOPED_TRACE("pattern length " + std::to_string(patternLength) + ", text " + text);
+            const gtm::Scanner scanner(pattern);
+            std::uint64_t offset = kUntouched;
+            const std::size_t expected = text.find(pattern);
+            ASSERT_EQ(scanner.search(text, offset, false), expected != std::string::npos);
+            ASSERT_EQ(offset, expected == std::string::npos ? kUntouched : expected);
+        }
+    }
 }
 
 TEST(Scanner, TheReservedFlagIsRefused) {
