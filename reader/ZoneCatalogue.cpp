@@ -1,7 +1,9 @@
 #include "reader/ZoneCatalogue.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "cff/CffBase.h"
 #include "cff/CffZoneStringInfoType.h"
@@ -12,6 +14,19 @@ namespace gtm::import {
 namespace {
 
 constexpr std::string_view kThreadRecordOpener = "(39 (";
+
+// Stores the record's words as the entry of its id, replacing an earlier
+// one, and returns the entry. A right hint saves the tree descent: the end
+// for an id beyond the largest (stepping past the last entry would climb the
+// whole tree), else the place after the entry stored before.
+ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator previous, ThreadRecord& record) {
+    const bool beyondLargest = catalogue.empty() || catalogue.rbegin()->first < record.id;
+    const auto hint = beyondLargest || previous == catalogue.end() ? catalogue.end() : std::next(previous);
+    const auto at = catalogue.try_emplace(hint, record.id);
+    at->second.first = std::move(record.name);
+    at->second.second = std::move(record.type);
+    return at;
+}
 
 }  // namespace
 
@@ -25,6 +40,9 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     std::size_t closer = std::string_view::npos;
     bool closerKnown = false;
 
+    // The entry stored last: thread records mostly come with ascending ids,
+    // so the next one usually belongs right after it.
+    auto last = catalogue.end();
     std::size_t cursor = 0;
     for (;;) {
         std::uint64_t offset = 0;
@@ -41,15 +59,13 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
             break;
         }
 
-        const ThreadRecord record = parseThreadRecord(text.substr(cursor, closer - cursor));
+        ThreadRecord record = parseThreadRecord(text.substr(cursor, closer - cursor));
         // A record without a readable id names no zone; storing it would
         // wipe a good entry with the same id.
         if (!record.idRead) {
             continue;
         }
-        auto& entry = catalogue[record.id];
-        entry.first = record.name;
-        entry.second = record.type;
+        last = store(catalogue, last, record);
     }
     return catalogue;
 }
@@ -71,16 +87,15 @@ void getZoneNameAndType(const zelvor::CffBase& provider, const ZoneCatalogue& ca
     if (!name.empty() && !type.empty()) {
         return;
     }
-    std::string catalogueName;
-    std::string catalogueType;
-    if (!lookupZone(catalogue, zoneId, catalogueName, catalogueType)) {
+    const auto found = catalogue.find(zoneId);
+    if (found == catalogue.end()) {
         return;
     }
     if (name.empty()) {
-        name = catalogueName;
+        name = found->second.first;
     }
     if (type.empty()) {
-        type = catalogueType;
+        type = found->second.second;
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "reader/ZoneCatalogue.h"
 
@@ -77,6 +79,44 @@ TEST(ZoneCatalogue, HostileNestingBuildsTheRightCatalogue) {
     EXPECT_EQ(catalogue.at(123456), (std::pair<std::string, std::string>{"z123456", "wall"}));
     EXPECT_EQ(catalogue.at(7), (std::pair<std::string, std::string>{"again", "periodic"}));
     EXPECT_EQ(catalogue.at(kRecords), (std::pair<std::string, std::string>{"last", "interior"}));
+}
+
+TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
+    // Ascending runs, descending runs, repeats of the last id and of its
+    // neighbours: every order the insertion shortcuts have to get right.
+    struct Order {
+        const char* name;
+        std::vector<int> ids;
+    };
+    std::vector<Order> orders = {
+        {"ascending", {1, 2, 3, 4, 5, 6}},
+        {"descending", {6, 5, 4, 3, 2, 1}},
+        {"cycling", {1, 2, 3, 1, 2, 3, 1, 2}},
+        {"repeatLast", {4, 4, 4, 5, 5, 3, 3}},
+        {"gapsThenFill", {10, 20, 30, 15, 25, 16, 26, 31, 9}},
+        {"backAndForth", {5, 6, 5, 6, 7, 6, 8, -1, 0}},
+    };
+    std::mt19937 random(39);
+    std::uniform_int_distribution<int> id(-3, 12);
+    for (int round = 0; round < 50; ++round) {
+        Order order{"random", {}};
+        for (int n = 0; n < 30; ++n) {
+            order.ids.push_back(id(random));
+        }
+        orders.push_back(order);
+    }
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        std::string text;
+        ZoneCatalogue expected;
+        for (std::size_t i = 0; i < order.ids.size(); ++i) {
+            const std::string name = "n" + std::to_string(i) + "-with-a-name-too-long-for-small-strings";
+            const std::string type = "t" + std::to_string(i);
+            text += "(39 (" + std::to_string(order.ids[i]) + " " + type + " " + name + " 1)\n";
+            expected[order.ids[i]] = {name, type};
+        }
+        EXPECT_EQ(buildZoneCatalogue(text), expected);
+    }
 }
 
 TEST(LookupZone, CopiesAnEntryOrLeavesTheOutputsAlone) {
