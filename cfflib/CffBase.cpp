@@ -8,8 +8,8 @@ namespace {
 // The rows of side-list values that belong to one face zone.
 void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t side, std::vector<std::int32_t>& out) {
     out.clear();
-    const ZoneTables::Location* at = tables.find(faceZoneId);
-    if (at == nullptr || at->zoneClass != CffZoneClass::Face) {
+    const std::optional<ZoneTables::Location> at = tables.find(faceZoneId);
+    if (!at || at->zoneClass != CffZoneClass::Face) {
         return;
     }
     const std::vector<std::uint64_t>& offsets = tables.face.offsets[side];
@@ -23,8 +23,8 @@ void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t sid
 
 std::int32_t infoValue(const ZoneTables& tables, std::int32_t zoneId, CffZoneClass zoneClass, std::int32_t kind,
                        std::size_t width) {
-    const ZoneTables::Location* at = tables.find(zoneId);
-    if (at == nullptr || at->zoneClass != zoneClass || kind < 0 || static_cast<std::size_t>(kind) >= width) {
+    const std::optional<ZoneTables::Location> at = tables.find(zoneId);
+    if (!at || at->zoneClass != zoneClass || kind < 0 || static_cast<std::size_t>(kind) >= width) {
         return 0;
     }
     const std::vector<std::int32_t>& info = tables.columns(zoneClass).info;
@@ -62,9 +62,9 @@ void CffBase::getCellZoneInfo(std::int32_t zoneId, CffCellZoneInfoType kind, std
 
 void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::uint64_t& size) const {
     size = 0;
-    const ZoneTables::Location* at = tables_->find(zoneId);
+    const std::optional<ZoneTables::Location> at = tables_->find(zoneId);
     const auto column = static_cast<std::size_t>(kind);
-    if (at == nullptr || static_cast<std::int32_t>(kind) < 0 || column >= kZoneSizeCount) {
+    if (!at || static_cast<std::int32_t>(kind) < 0 || column >= kZoneSizeCount) {
         return;
     }
     const std::vector<std::uint64_t>& sizes = tables_->columns(at->zoneClass).sizes;
@@ -75,12 +75,12 @@ void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::ui
 
 void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind, std::string& text) const {
     text.clear();
-    const ZoneTables::Location* at = tables_->find(zoneId);
-    if (at == nullptr) {
+    const std::optional<ZoneTables::Location> at = tables_->find(zoneId);
+    if (!at) {
         return;
     }
     const ZoneColumns& table = tables_->columns(at->zoneClass);
-    const std::vector<std::string>* column = kind == CffZoneStringInfoType::Name   ? &table.names
+    const StringColumn* column = kind == CffZoneStringInfoType::Name   ? &table.names
                                              : kind == CffZoneStringInfoType::Type ? &table.types
                                                                                    : nullptr;
     if (column != nullptr && !column->empty()) {

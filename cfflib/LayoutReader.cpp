@@ -146,4 +146,9 @@ std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const
                        [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
 }
 
+StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
+    return guardedRead(*this, dataset,
+                       [&] { return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements); });
+}
+
 }  // namespace zelvor

@@ -9,6 +9,7 @@
 #include "cfflib/DatasetInfo.h"
 #include "cfflib/HdfId.h"
 #include "cfflib/HdfReader.h"
+#include "cfflib/StringColumn.h"
 
 namespace zelvor {
 
@@ -41,6 +42,7 @@ public:
     std::vector<std::uint64_t> readUInt64(const Dataset& dataset) const;
     std::string readBytes(const Dataset& dataset) const;
     std::vector<std::string> readStrings(const Dataset& dataset) const;
+    StringColumn readStringColumn(const Dataset& dataset) const;
 
 private:
     const hdf::HdfReader& reader_;

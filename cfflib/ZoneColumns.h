@@ -3,8 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "cfflib/StringColumn.h"
 
 namespace zelvor {
 
@@ -12,8 +13,8 @@ namespace zelvor {
 // columns that the file lacks stay empty; lookups then answer 0 or "".
 struct ZoneColumns {
     std::vector<std::int32_t> ids;
-    std::vector<std::string> names;
-    std::vector<std::string> types;
+    StringColumn names;
+    StringColumn types;
     std::vector<std::int32_t> info;    // row-major, infoWidth values per row
     std::vector<std::uint64_t> sizes;  // row-major, kZoneSizeCount values per row
     // Face zones only: the cell zones on side s of row i are

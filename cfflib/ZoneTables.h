@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "cff/CffZoneClass.h"
 #include "cfflib/ZoneColumns.h"
@@ -32,13 +33,21 @@ public:
     // that occurs a second time and returns it.
     std::optional<Duplicate> buildIndex();
 
-    const Location* find(std::int32_t id) const;
+    std::optional<Location> find(std::int32_t id) const;
     const ZoneColumns& columns(CffZoneClass zoneClass) const {
         return zoneClass == CffZoneClass::Face ? face : cell;
     }
 
 private:
-    std::unordered_map<std::int32_t, Location> index_;
+    // Ids of real files lie close together: then the index is a table with a
+    // slot per id from the smallest to the largest (one lookup, no hashing),
+    // holding the position in the face rows followed by the cell rows, plus
+    // one. Ids spread too thinly for such a table go to the hash map instead.
+    std::int64_t firstId_ = 0;
+    std::vector<std::uint32_t> slots_;
+    std::unordered_map<std::int32_t, std::size_t> sparse_;
+
+    Location locationOf(std::size_t position) const;
 };
 
 }  // namespace zelvor

@@ -1,6 +1,8 @@
 #include "cfflib/hdfDatasetReads.h"
 
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "cfflib/HdfError.h"
 
@@ -70,7 +72,8 @@ std::vector<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memor
     return values;
 }
 
-std::string trimmed(const char* text, std::size_t length, StringPadding padding) {
+// The length of a fixed-length text without its padding.
+std::size_t trimmedLength(const char* text, std::size_t length, StringPadding padding) {
     std::size_t end = length;
     switch (padding) {
         case StringPadding::NullTerm: {
@@ -85,7 +88,7 @@ std::string trimmed(const char* text, std::size_t length, StringPadding padding)
             while (end > 0 && text[end - 1] == ' ') --end;
             break;
     }
-    return std::string(text, end);
+    return end;
 }
 
 // Frees what HDF5 allocated for variable-length strings, also when a read
@@ -187,10 +190,15 @@ std::string readBytes(const HdfId& dataset, std::size_t count) {
     return bytes;
 }
 
-std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
-    std::vector<std::string> texts;
+namespace {
+
+// Reads every text of a string dataset with one H5Dread and hands each to
+// add, in row order, as a view that lives until add returns. reserve learns
+// the row count and an estimate of the bytes first.
+template <typename Reserve, typename Add>
+void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, Reserve reserve, Add add) {
     if (count == 0) {
-        return texts;
+        return;
     }
     // The memory type takes the file's character set: HDF5 will not convert
     // between ASCII and UTF-8 strings.
@@ -198,7 +206,6 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
     if (!memoryType.valid() || H5Tset_cset(memoryType.get(), hdfCharset(info.charset)) < 0) {
         throwHdfFailure("preparing a string type");
     }
-    texts.reserve(count);
     if (info.variableString) {
         HdfId space = HdfId::dataspace(H5Dget_space(dataset.get()));
         if (!space.valid() || H5Tset_size(memoryType.get(), H5T_VARIABLE) < 0) {
@@ -208,10 +215,15 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
         if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.pointers().data()) < 0) {
             throwHdfFailure("H5Dread");
         }
+        std::size_t bytes = 0;
         for (const char* text : buffer.pointers()) {
-            texts.emplace_back(text == nullptr ? "" : text);
+            bytes += text == nullptr ? 0 : std::strlen(text);
         }
-        return texts;
+        reserve(count, bytes);
+        for (const char* text : buffer.pointers()) {
+            add(text == nullptr ? std::string_view() : std::string_view(text));
+        }
+        return;
     }
 
     const std::size_t length = info.typeSize;
@@ -219,14 +231,34 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
         H5Tset_strpad(memoryType.get(), hdfPadding(info.padding)) < 0) {
         throwHdfFailure("preparing a string read");
     }
-    std::vector<char> raw(count * length);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, raw.data()) < 0) {
+    // Left uninitialised: H5Dread writes every byte.
+    const std::unique_ptr<char[]> raw(new char[count * length]);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, raw.get()) < 0) {
         throwHdfFailure("H5Dread");
     }
+    reserve(count, count * length);
     for (std::size_t i = 0; i < count; ++i) {
-        texts.push_back(trimmed(raw.data() + i * length, length, info.padding));
+        const char* text = raw.get() + i * length;
+        add(std::string_view(text, trimmedLength(text, length, info.padding)));
     }
+}
+
+}  // namespace
+
+std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    std::vector<std::string> texts;
+    forEachString(
+        dataset, info, count, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
+        [&](std::string_view text) { texts.emplace_back(text); });
     return texts;
+}
+
+StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    StringColumn column;
+    forEachString(
+        dataset, info, count, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
+        [&](std::string_view text) { column.append(text); });
+    return column;
 }
 
 }  // namespace zelvor::hdf

@@ -7,6 +7,7 @@
 
 #include "cfflib/DatasetInfo.h"
 #include "cfflib/HdfId.h"
+#include "cfflib/StringColumn.h"
 
 namespace zelvor::hdf {
 
@@ -24,5 +25,7 @@ std::string readBytes(const HdfId& dataset, std::size_t count);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.
 std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
+// The same texts in one buffer.
+StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
 
 }  // namespace zelvor::hdf

@@ -89,11 +89,11 @@ void readClass(const LayoutReader& layout, const std::string& group, std::size_t
 
     if (std::optional<Dataset> names = layout.optionalDataset(group + "/name")) {
         requireShape(layout, *names, DataClass::String, {rows});
-        table.names = layout.readStrings(*names);
+        table.names = layout.readStringColumn(*names);
     }
     if (std::optional<Dataset> types = layout.optionalDataset(group + "/type")) {
         requireShape(layout, *types, DataClass::String, {rows});
-        table.types = layout.readStrings(*types);
+        table.types = layout.readStringColumn(*types);
     }
     if (std::optional<Dataset> info = layout.optionalDataset(group + "/info")) {
         requireShape(layout, *info, DataClass::Integer, {rows, static_cast<std::int64_t>(infoWidth)});

@@ -119,6 +119,17 @@ const LayoutFault kFaults[] = {
      "zone id 3 occurs twice (face zone row 0 and face zone row 1)"},
     {"IdInBothClasses", replace("/zones/cell/id", integers(IntegerType::int64(), {1}, {8})), "/zones/cell/id",
      "zone id 8 occurs twice (face zone row 1 and cell zone row 0)"},
+    // Ids too far apart for a table with a slot per id are indexed otherwise;
+    // repeats must be found there just the same.
+    {"DuplicateFarApartFaceIds",
+     replace("/zones/face/id", integers(IntegerType::int32(), {2}, {-2000000000, -2000000000})),
+     "/zones/face/id", "zone id -2000000000 occurs twice (face zone row 0 and face zone row 1)"},
+    {"FarApartIdInBothClasses",
+     [](TestCaseFile& f, const cfftest::TempDir&) {
+         f.set("/zones/face/id", integers(IntegerType::int32(), {2}, {-2000000000, 2000000000}));
+         f.set("/zones/cell/id", integers(IntegerType::int32(), {1}, {2000000000}));
+     },
+     "/zones/cell/id", "zone id 2000000000 occurs twice (face zone row 1 and cell zone row 0)"},
 
     // Values that do not fit the field.
     {"IdBeyond32Bits", replace("/zones/face/id", integers(IntegerType::int64(), {2}, {3, std::int64_t{1} << 40})),

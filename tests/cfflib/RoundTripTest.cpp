@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,87 @@ TEST_F(RoundTripTest, QueriesForUnknownOrOtherClassIdsWriteEmptyOutputs) {
     std::vector<std::int32_t> ids{1, 2};
     EXPECT_FALSE(provider->listZoneIds(static_cast<CffZoneClass>(7), ids));
     EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(RoundTripTest, EveryZoneIsFoundHoweverFarApartTheIdsLie) {
+    // Close ids are indexed by a table with a slot per id, far-apart ones by
+    // a hash map; both must find every zone in its class and row and nothing
+    // at the ids around and between them.
+    struct Spread {
+        const char* name;
+        std::vector<std::int32_t> faceIds;
+        std::vector<std::int32_t> cellIds;
+    };
+    const Spread spreads[] = {
+        {"close", {4, 2, 3}, {1, 5}},
+        {"closeAroundZero", {-2, 0}, {-1, 1}},
+        {"onlyCells", {}, {7, 9}},
+        {"widestRange", {INT32_MIN, 0}, {INT32_MAX}},
+        {"justTooSparseForATable", {0, 4 * 3 + 4096 + 1}, {20000}},
+        {"farFromZeroButClose", {2000000000, 2000000002}, {2000000001}},
+    };
+    for (const Spread& spread : spreads) {
+        SCOPED_TRACE(spread.name);
+        CaseDescription d;
+        for (const std::int32_t id : spread.faceIds) {
+            CaseFaceZone zone;
+            zone.id = id;
+            zone.name = "face " + std::to_string(id);
+            zone.info[static_cast<std::size_t>(CffFaceZoneInfoType::ReportedValue)] =
+                static_cast<std::int32_t>(d.faceZones.size()) + 10;
+            zone.cells0 = {id};
+            d.faceZones.push_back(zone);
+        }
+        for (const std::int32_t id : spread.cellIds) {
+            CaseCellZone zone;
+            zone.id = id;
+            zone.name = "cell " + std::to_string(id);
+            zone.size[static_cast<std::size_t>(CffZoneSizeType::ElementCount)] = d.cellZones.size() + 20;
+            d.cellZones.push_back(zone);
+        }
+        zelvor::writeCaseFile(file(), d);
+        auto provider = open(file());
+
+        const auto nameOf = [&](std::int32_t id) {
+            std::string name = "stale";
+            provider->getZoneStringInfo(id, CffZoneStringInfoType::Name, name);
+            return name;
+        };
+        // The neighbours of every id, checked below unless they are ids too.
+        std::vector<std::int64_t> absent;
+        for (std::size_t row = 0; row < spread.faceIds.size(); ++row) {
+            const std::int32_t id = spread.faceIds[row];
+            EXPECT_EQ(nameOf(id), "face " + std::to_string(id));
+            std::int32_t value = 0;
+            provider->getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
+            EXPECT_EQ(value, static_cast<std::int32_t>(row) + 10);
+            std::vector<std::int32_t> side;
+            provider->getFaceCellZone0Ids(id, side);
+            EXPECT_EQ(side, std::vector<std::int32_t>{id});
+            absent.insert(absent.end(), {std::int64_t{id} - 1, std::int64_t{id} + 1});
+        }
+        for (std::size_t row = 0; row < spread.cellIds.size(); ++row) {
+            const std::int32_t id = spread.cellIds[row];
+            EXPECT_EQ(nameOf(id), "cell " + std::to_string(id));
+            std::uint64_t size = 0;
+            provider->getZoneSizeInfo(id, CffZoneSizeType::ElementCount, size);
+            EXPECT_EQ(size, row + 20);
+            std::vector<std::int32_t> side{99};
+            provider->getFaceCellZone0Ids(id, side);
+            EXPECT_TRUE(side.empty()) << "cell zone " << id << " answered as a face zone";
+            absent.insert(absent.end(), {std::int64_t{id} - 1, std::int64_t{id} + 1});
+        }
+        for (const std::int64_t wide : absent) {
+            const bool known = std::count(spread.faceIds.begin(), spread.faceIds.end(), wide) +
+                                   std::count(spread.cellIds.begin(), spread.cellIds.end(), wide) >
+                               0;
+            if (known || wide < INT32_MIN || wide > INT32_MAX) {
+                continue;
+            }
+            const auto id = static_cast<std::int32_t>(wide);
+            EXPECT_EQ(nameOf(id), "") << "id " << id;
+        }
+    }
 }
 
 TEST_F(RoundTripTest, EmptyCaseHasNoZonesAndNoBlocks) {
