@@ -45,7 +45,9 @@ bool Scanner::search(std::string_view text, std::uint64_t& offset, bool flag) co
             if (candidate == nullptr) {
                 break;
             }
-            if (std::memcmp(candidate + 1, pattern_.data() + 1, length - 1) == 0) {
+            // The last byte first: most candidates fail there without a call.
+            if (candidate[length - 1] == pattern_[length - 1] &&
+                std::memcmp(candidate + 1, pattern_.data() + 1, length - 1) == 0) {
                 found = candidate;
                 break;
             }

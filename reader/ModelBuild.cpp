@@ -11,6 +11,7 @@
 #include "cff/CffFileProvider.h"
 #include "cff/CffZoneClass.h"
 #include "cff/CffZoneSizeType.h"
+#include "cff/CffZoneStringInfoType.h"
 #include "cff/getDataProvider.h"
 #include "reader/CellZoneScans.h"
 #include "reader/CommonFileReader.h"
@@ -48,16 +49,53 @@ void foldZoneSize(const CffBase& provider, std::int32_t zoneId, std::int32_t& ma
     }
 }
 
-// Reports one zone with fresh strings for its name and type.
-void addNamedZone(const CffBase& provider, const ZoneCatalogue& catalogue, std::int32_t id, std::int32_t kind,
+// Looks up catalogue entries for ids that mostly ascend, as the zone lists
+// do: the entry after the one found before is checked first, a step through
+// nodes that were allocated in the same order, instead of a descent through
+// the whole tree for every zone.
+class CatalogueCursor {
+public:
+    explicit CatalogueCursor(const ZoneCatalogue& catalogue) : catalogue_(catalogue), at_(catalogue.begin()) {}
+
+    const ZoneCatalogue::mapped_type* find(std::int32_t id) {
+        if (at_ == catalogue_.end() || at_->first > id) {
+            at_ = catalogue_.lower_bound(id);
+        } else if (at_->first < id) {
+            ++at_;
+            if (at_ != catalogue_.end() && at_->first < id) {
+                at_ = catalogue_.lower_bound(id);
+            }
+        }
+        return at_ != catalogue_.end() && at_->first == id ? &at_->second : nullptr;
+    }
+
+private:
+    const ZoneCatalogue& catalogue_;
+    ZoneCatalogue::const_iterator at_;
+};
+
+// Reports one zone with fresh strings for its name and type: the provider's,
+// with whichever of the two it leaves empty filled from the catalogue.
+void addNamedZone(const CffBase& provider, CatalogueCursor& catalogue, std::int32_t id, std::int32_t kind,
                   std::int32_t value, IModelSink& sink) {
     std::string name;
     std::string type;
-    getZoneNameAndType(provider, catalogue, id, name, type);
+    provider.getZoneStringInfo(id, zelvor::CffZoneStringInfoType::Name, name);
+    provider.getZoneStringInfo(id, zelvor::CffZoneStringInfoType::Type, type);
+    if (name.empty() || type.empty()) {
+        if (const ZoneCatalogue::mapped_type* entry = catalogue.find(id)) {
+            if (name.empty()) {
+                name = entry->first;
+            }
+            if (type.empty()) {
+                type = entry->second;
+            }
+        }
+    }
     sink.addZone(id, name, kind, type, value);
 }
 
-void reportFaceZones(CffBase& provider, const ZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+void reportFaceZones(CffBase& provider, CatalogueCursor& catalogue, std::vector<std::int32_t>& ids,
                      IModelSink& sink, std::int32_t& maximum) {
     provider.listZoneIds(CffZoneClass::Face, ids);
     for (const std::int32_t id : ids) {
@@ -73,7 +111,7 @@ void reportFaceZones(CffBase& provider, const ZoneCatalogue& catalogue, std::vec
     }
 }
 
-void reportCellZones(CffBase& provider, const ZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+void reportCellZones(CffBase& provider, CatalogueCursor& catalogue, std::vector<std::int32_t>& ids,
                      IModelSink& sink, std::int32_t& maximum) {
     provider.listZoneIds(CffZoneClass::Cell, ids);
     for (const std::int32_t id : ids) {
@@ -107,10 +145,8 @@ void reportLinksAndPairs(CffBase& provider, const ZoneCatalogue& catalogue, std:
         provider.getFaceZoneInfo(id, CffFaceZoneInfoType::PartnerZone, partner);
         // A pair is reported once, from the zone with the smaller id.
         if (partner > id) {
-            std::string partnerName;
-            std::string partnerType;
-            const bool periodic =
-                lookupZone(catalogue, partner, partnerName, partnerType) && partnerType == kPeriodicType;
+            const auto entry = catalogue.find(partner);
+            const bool periodic = entry != catalogue.end() && entry->second.second == kPeriodicType;
             sink.addZonePair(partner, id, periodic);
         }
     }
@@ -138,14 +174,18 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
 
     std::vector<std::int32_t> ids;
     std::int32_t maximum = -1;
-    reportFaceZones(*provider, catalogue, ids, sink, maximum);
-    reportCellZones(*provider, catalogue, ids, sink, maximum);
+    CatalogueCursor cursor(catalogue);
+    reportFaceZones(*provider, cursor, ids, sink, maximum);
+    reportCellZones(*provider, cursor, ids, sink, maximum);
     reportLinksAndPairs(*provider, catalogue, ids, sink);
     sink.setMaxZoneSize(maximum);
 
+    // Both scans read the same block of the open file: it is read once.
     MarkedZoneSet marked;
-    collectRecord69Zone(*provider, marked);
-    collectDualCellZones(*provider, marked);
+    std::string tavorinVariables;
+    provider->readSettingsText(0, kTavorinVariablesBlock, tavorinVariables, CffBase::_defaultSettingsPath);
+    collectRecord69ZoneInText(tavorinVariables, marked);
+    collectDualCellZonesInText(tavorinVariables, marked);
     for (const std::int32_t id : marked) {
         sink.addMarkedZone(id);
     }

@@ -146,6 +146,26 @@ TEST_F(ModelBuild, EmptyNamesAndTypesComeFromTheCatalogue) {
                                                                  }));
 }
 
+TEST_F(ModelBuild, CatalogueNamesFollowZonesInAnyOrder) {
+    // Zone lists usually ascend; these jump back, skip ahead, and ask for ids
+    // before, between and after the catalogue's entries.
+    const CaseDescription description = caseOf(
+        {Face(9), Face(2), Face(7), Face(8), Face(1), Face(20)}, {Cell(4), Cell(3), Cell(11)},
+        {{kThreadVariables, "(39 (2 t2 n2)(39 (3 t3 n3)(39 (7 t7 n7)(39 (8 t8 n8)(39 (9 t9 n9)(39 (11 t11 n11)"
+                            "(39 (15 t15 n15)"}});
+    EXPECT_EQ(callsStartingWith(build(description), "addZone("), (Calls{
+                                                                     "addZone(9, n9, 1, t9, 0)",
+                                                                     "addZone(2, n2, 1, t2, 0)",
+                                                                     "addZone(7, n7, 1, t7, 0)",
+                                                                     "addZone(8, n8, 1, t8, 0)",
+                                                                     "addZone(1, , 1, , 0)",
+                                                                     "addZone(20, , 1, , 0)",
+                                                                     "addZone(4, , 2, , -1)",
+                                                                     "addZone(3, n3, 2, t3, -1)",
+                                                                     "addZone(11, n11, 2, t11, -1)",
+                                                                 }));
+}
+
 TEST_F(ModelBuild, WithoutThreadVariablesTheProviderAloneNamesZones) {
     const CaseDescription description = caseOf({Face(3, "a", "").partner(8), Face(8, "", "periodic")}, {},
                                                {{"thread variables", "(39 (3 wall named)(39 (8 periodic p)"}});
