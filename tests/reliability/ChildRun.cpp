@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,9 +173,11 @@ ChildOutcome runInChild(std::size_t count, const std::function<std::string(std::
     }
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     ChildOutcome outcome;
+    outcome.peakResidentKb = usage.ru_maxrss;
     outcome.diagnostics = readFile(errorPath);
     std::istringstream lines(readFile(resultPath));
     std::string line;

@@ -14,6 +14,7 @@ struct ChildOutcome {
     std::vector<std::string> failures;  // "item: what was wrong", one per failed item
     std::size_t itemsRun = 0;           // items that returned before the child ended
     bool leaked = false;                // the leak checker (sanitizer builds) found leaks
+    long peakResidentKb = 0;            // the child's largest resident set
 };
 
 // Runs item(0) .. item(count - 1) in one forked child, so that a crash inside

@@ -163,4 +163,75 @@ TEST_F(DamagedFiles, FlippedBytesInHeadersAndDataThroughoutTheFile) {
     checkAll(damages);
 }
 
+// A case whose side list and settings block have element counts found
+// nowhere else in the file, so that their extents can be found and patched.
+constexpr std::uint64_t kSideListLength = 4093;
+constexpr std::uint64_t kBlockLength = 3067;
+
+zelvor::CaseDescription caseWithDistinctExtents() {
+    zelvor::CaseDescription description = cfftest::richCase();
+    description.faceZones[0].cells0.assign(kSideListLength, 5);
+    for (auto& [name, text] : description.settings) {
+        if (name == "Location Model") {
+            text.assign(kBlockLength, 'x');
+        }
+    }
+    return description;
+}
+
+// Replaces every 8-byte little-endian occurrence of from with to: the
+// dimensions in a dataspace message, which HDF5 keeps as 8-byte lengths.
+std::size_t replaceLength(std::vector<char>& bytes, std::uint64_t from, std::uint64_t to) {
+    std::size_t replaced = 0;
+    for (std::size_t at = 0; at + 8 <= bytes.size(); ++at) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+        }
+        if (value == from) {
+            for (std::size_t i = 0; i < 8; ++i) {
+                bytes[at + i] = static_cast<char>((to >> (8 * i)) & 0xff);
+            }
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
+TEST_F(DamagedFiles, AbsurdExtentsOfASideListAndASettingsBlock) {
+    // A tiny file that claims a side list or a settings block of billions of
+    // elements must be refused before anything of that size is allocated.
+    zelvor::writeCaseFile(dir_.file("extents.h5"), caseWithDistinctExtents());
+    const std::vector<char> base = readBytes(dir_.file("extents.h5"));
+    std::vector<Damage> damages;
+    for (const auto& [what, length] : {std::pair{"side-list", kSideListLength}, std::pair{"block", kBlockLength}}) {
+        for (std::uint64_t absurd : {std::uint64_t{1} << 31, std::uint64_t{1} << 40, std::uint64_t{1} << 62,
+                                     ~std::uint64_t{0}}) {
+            Damage damage{std::string(what) + "-of-" + std::to_string(absurd), base};
+            ASSERT_GT(replaceLength(damage.bytes, length, absurd), 0u) << "no extent " << length << " in the file";
+            damages.push_back(std::move(damage));
+        }
+    }
+    checkAll(damages);
+}
+
+// Damaged files that once went wrong. A small file must not make the reader
+// take memory out of all proportion to it, as a datatype claiming elements of
+// 4 GiB once made the conversion buffer of a read.
+TEST(DamagedFileRegressions, ReadWithoutCrashAndWithinModestMemory) {
+    const std::filesystem::path dir = std::filesystem::path(CFF_REGRESSION_DIR) / "case_file";
+    ASSERT_TRUE(std::filesystem::is_directory(dir));
+    constexpr long kModestKb = 1024 * 1024;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().string());
+        const cfftest::ChildOutcome outcome = cfftest::runInChild(1, [&](std::size_t) {
+            return cfftest::checkBrokenFile(entry.path().string());
+        });
+        EXPECT_TRUE(outcome.finished) << outcome.crash << "\n" << outcome.diagnostics;
+        EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
+        EXPECT_LT(outcome.peakResidentKb, kModestKb) << "kB resident for a file of "
+                                                     << std::filesystem::file_size(entry.path()) << " bytes";
+    }
+}
+
 }  // namespace
