@@ -1,5 +1,6 @@
 #include "cfflib/HdfReader.h"
 
+#include <exception>
 #include <string_view>
 
 #include "cfflib/HdfError.h"
@@ -15,9 +16,23 @@ herr_t refuseExternalLink(const char*, const char*, const char*, const char*, un
     return -1;
 }
 
-herr_t collectName(hid_t, const char* name, const H5L_info_t*, void* names) {
-    static_cast<std::vector<std::string>*>(names)->emplace_back(name);
-    return 0;
+// What H5Literate fills. An exception must not unwind through HDF5's C
+// frames (the library would leave an object open), so the callback keeps it
+// and stops the iteration; memberNames rethrows it once HDF5 has returned.
+struct NameCollection {
+    std::vector<std::string> names;
+    std::exception_ptr failure;
+};
+
+herr_t collectName(hid_t, const char* name, const H5L_info_t*, void* data) noexcept {
+    auto& collection = *static_cast<NameCollection*>(data);
+    try {
+        collection.names.emplace_back(name);
+        return 0;
+    } catch (...) {
+        collection.failure = std::current_exception();
+        return -1;
+    }
 }
 
 std::vector<std::string_view> components(std::string_view path) {
@@ -130,12 +145,17 @@ HdfObjectLookup HdfReader::lookup(const std::string& path) const {
 }
 
 std::vector<std::string> HdfReader::memberNames(const HdfId& group) const {
-    std::vector<std::string> names;
+    NameCollection collection;
     hsize_t index = 0;
-    if (H5Literate(group.get(), H5_INDEX_NAME, H5_ITER_INC, &index, &collectName, &names) < 0) {
+    const herr_t result = H5Literate(group.get(), H5_INDEX_NAME, H5_ITER_INC, &index, &collectName, &collection);
+    if (collection.failure) {
+        H5Eclear2(H5E_DEFAULT);
+        std::rethrow_exception(collection.failure);
+    }
+    if (result < 0) {
         throwHdfFailure("H5Literate");
     }
-    return names;
+    return std::move(collection.names);
 }
 
 bool HdfReader::close() { return file_.close(); }

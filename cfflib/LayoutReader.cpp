@@ -14,6 +14,10 @@ namespace {
 // header can declare a dataset of any size.
 constexpr std::uint64_t kMaxElements = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kMaxBytes = std::uint64_t{4} << 30;
+// Data a dataset may declare beyond what its storage explains (fill values of
+// a small unwritten dataset), and the largest expansion of stored data.
+constexpr std::uint64_t kUnbackedAllowance = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMaxExpansion = 1100;
 
 const char* foundText(hdf::HdfObjectLookup::Found found) {
     using Found = hdf::HdfObjectLookup::Found;
@@ -93,6 +97,17 @@ std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const std::st
     const std::uint64_t elementBytes = dataset.info.variableString ? sizeof(char*) : dataset.info.typeSize;
     if (elements > kMaxElements || (elementBytes != 0 && elements > kMaxBytes / elementBytes)) {
         fail(path, "the dataset's " + shapeText(dataset.info.dims) + " extent is too large to read");
+    }
+    // A few header bytes can declare data that the file does not hold; HDF5
+    // would then fill the whole extent with fill values in memory. Stored
+    // data may be compressed, but no filter packs more than about a thousand
+    // bytes into one, so a dataset that claims far more than its storage can
+    // explain is refused before anything is allocated for it.
+    const std::uint64_t declaredBytes = elements * elementBytes;
+    if (!dataset.info.variableString && declaredBytes > kUnbackedAllowance &&
+        declaredBytes / kMaxExpansion > dataset.info.storedBytes) {
+        fail(path, "the dataset declares " + std::to_string(declaredBytes) + " bytes of data but the file stores " +
+                       std::to_string(dataset.info.storedBytes));
     }
     dataset.elements = static_cast<std::size_t>(elements);
     return dataset;

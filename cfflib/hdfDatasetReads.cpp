@@ -169,6 +169,7 @@ DatasetInfo describeDataset(const HdfId& dataset) {
     if (!dcpl.valid()) {
         throwHdfFailure("H5Dget_create_plist");
     }
+    info.storedBytes = H5Dget_storage_size(dataset.get());
     info.externalStorage = H5Pget_external_count(dcpl.get()) > 0;
     info.virtualLayout = H5Pget_layout(dcpl.get()) == H5D_VIRTUAL;
     return info;

@@ -28,6 +28,13 @@ const char* classText(DataClass dataClass) {
 void requireShape(const LayoutReader& layout, const Dataset& dataset, DataClass dataClass,
                   const std::vector<std::int64_t>& dims) {
     bool fits = dataset.info.dataClass == dataClass && dataset.info.dims.size() == dims.size();
+    // Integers are read through HDF5's conversion; a file type of some other
+    // width (a damaged header can claim gigabytes per element) is no integer
+    // field of ours.
+    if (dataClass == DataClass::Integer) {
+        const std::size_t width = dataset.info.typeSize;
+        fits = fits && (width == 1 || width == 2 || width == 4 || width == 8);
+    }
     for (std::size_t i = 0; fits && i < dims.size(); ++i) {
         fits = dims[i] < 0 || dataset.info.dims[i] == static_cast<std::uint64_t>(dims[i]);
     }

@@ -187,6 +187,10 @@ const LayoutFault kFaults[] = {
     // 2^30 elements of 8 bytes: within the row limit, past the memory limit.
     {"SideListBeyondMemoryLimit", replace("/zones/face/cells0", declared({std::uint64_t{1} << 30}, IntegerType::int64())),
      "/zones/face/cells0", "the dataset's 1-D [1073741824] extent is too large to read"},
+    // Within the limits, but backed by no stored data: HDF5 would fill the
+    // whole extent in memory.
+    {"IdsDeclaredWithoutData", replace("/zones/face/id", declared({std::uint64_t{1} << 25})), "/zones/face/id",
+     "the dataset declares 134217728 bytes of data but the file stores 0"},
     {"ExtentProductOverflows", replace("/zones/cell/info", declared({std::uint64_t{1} << 32, std::uint64_t{1} << 32})),
      "/zones/cell/info", "the dataset's 2-D [4294967296, 4294967296] extent is too large to read"},
 
@@ -218,6 +222,11 @@ const LayoutFault kFaults[] = {
          f.set("/settings/Tavorin Variables", declared({std::uint64_t{5} << 30}, IntegerType::uint8()));
      },
      "/settings/Tavorin Variables", "the dataset's 1-D [5368709120] extent is too large to read"},
+    {"SettingsBlockDeclaredWithoutData",
+     [](TestCaseFile& f, const cfftest::TempDir&) {
+         f.set("/settings/Tavorin Variables", declared({std::uint64_t{1} << 28}, IntegerType::uint8()));
+     },
+     "/settings/Tavorin Variables", "the dataset declares 268435456 bytes of data but the file stores 0"},
     {"SettingsBlockGroup",
      [](TestCaseFile& f, const cfftest::TempDir&) { f.set("/settings/nested", cfftest::group()); },
      "/settings/nested", "expected a dataset, found a group"},
