@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct BrokenCase {
     // Turns the bytes of a valid case file into the broken file's bytes.
     std::vector<char> (*breakBytes)(std::vector<char> valid);
 };
+
+void PrintTo(const BrokenCase& brokenCase, std::ostream* out) { *out << brokenCase.name; }
 
 const BrokenCase kBrokenCases[] = {
     {"empty", [](std::vector<char>) { return std::vector<char>{}; }},

@@ -3,6 +3,7 @@
 // runs hold the product to the same oracles as the fuzzers, and every input a
 // fuzzer ever failed on stays fixed.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct Target {
     const char* name;
     std::string (*check)(const std::uint8_t*, std::size_t, const std::string& directory);
 };
+
+void PrintTo(const Target& param, std::ostream* out) { *out << param.name; }
 
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,7 @@
 // optional group is no error. The provider's own table of layout faults lives
 // with the CFF library's tests; this one follows the faults to the host.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdint>
