@@ -15,6 +15,8 @@ void provokeError() {
     H5Eclear2(H5E_DEFAULT);
 }
 
+void skipTeardownAtExit() { H5dont_atexit(); }
+
 }  // namespace zelvor::hdf
 
 #include "cfflib/HdfCountingHandler.h"

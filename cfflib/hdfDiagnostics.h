@@ -12,4 +12,7 @@ std::size_t openObjectCount();
 // current automatic error handler runs once.
 void provokeError();
 
+// H5dont_atexit: no library teardown when the process exits.
+void skipTeardownAtExit();
+
 }  // namespace zelvor::hdf

@@ -2,26 +2,19 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "cff/CffFileProvider.h"
 #include "reader/Scanner.h"
 #include "reader/SettingsBlocks.h"
+#include "reader/ZoneIdBatch.h"
+#include "reader/forEachBlankField.h"
 #include "reader/parseZoneId.h"
-#include "reader/splitTokens.h"
 
 namespace gtm::import {
 namespace {
 
 constexpr std::string_view kRecord69Opener = "69 (";
 constexpr std::string_view kDualCellZonesOpener = "(mesh/dual-cell-zones (";
-
-// The fields of a record or group: blank-separated, parentheses kept.
-std::vector<std::string> fieldsOf(std::string_view text) {
-    std::vector<std::string> tokens;
-    splitTokens(std::string(text), tokens, " ", "", "", false);
-    return tokens;
-}
 
 std::string readTavorinVariables(zelvor::CffFileProvider& provider) {
     std::string text;
@@ -46,17 +39,30 @@ void collectRecord69ZoneInText(std::string_view text, MarkedZoneSet& zones) {
     if (close == std::string_view::npos) {
         return;
     }
-    const std::vector<std::string> tokens = fieldsOf(text.substr(open, close - open));
-    if (tokens.size() >= 3) {
-        zones.insert(parseZoneId(tokens[2]));
+    // Fields are blank-separated, parentheses kept; only the third counts.
+    std::size_t index = 0;
+    std::string_view third;
+    forEachBlankField(text.substr(open, close - open), [&](std::string_view field) {
+        if (index++ == 2) {
+            third = field;
+        }
+    });
+    if (index >= 3) {
+        zones.insert(parseZoneId(third));
     }
 }
 
 void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones) {
     const Scanner scanner{std::string(kDualCellZonesOpener)};
-    std::vector<std::string_view> groups;
     std::uint64_t offset = 0;
-    if (scanner.search(text, offset, false)) {
+    if (!scanner.search(text, offset, false)) {
+        return;
+    }
+    // Groups are converted as they are found. Finding them has no effect of
+    // its own, and the ids are converted in text order either way, so a bad
+    // token ends the scan with exactly the ids before it added.
+    ZoneIdBatch batch(zones);
+    try {
         std::size_t cursor = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
         for (;;) {
             const std::size_t close = text.find(')', cursor);
@@ -69,18 +75,20 @@ void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones) {
             if (open == std::string_view::npos) {
                 break;
             }
-            groups.push_back(segment.substr(open + 1));
+            // A group's first field names it; the others are ids.
+            bool named = false;
+            forEachBlankField(segment.substr(open + 1), [&](std::string_view field) {
+                if (named) {
+                    batch.add(parseZoneId(field));
+                }
+                named = true;
+            });
         }
+    } catch (...) {
+        batch.flush();
+        throw;
     }
-
-    // Every group is collected before any id is converted, so a bad token
-    // stops the scan only after the group list is complete.
-    for (const std::string_view group : groups) {
-        const std::vector<std::string> tokens = fieldsOf(group);
-        for (std::size_t i = 1; i < tokens.size(); ++i) {
-            zones.insert(parseZoneId(tokens[i]));
-        }
-    }
+    batch.flush();
 }
 
 void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones) {

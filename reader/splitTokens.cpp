@@ -1,9 +1,11 @@
 #include "reader/splitTokens.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 #include "reader/ByteSet.h"
+#include "reader/forEachBlankField.h"
 
 namespace gtm::import {
 namespace {
@@ -26,14 +28,119 @@ std::string_view stripRight(std::string_view text, const ByteSet& set) {
     return text.substr(0, end);
 }
 
+// text without the white space " \t\n\v\f\r" at its ends.
+std::string_view stripWhiteSpace(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isWhiteSpace(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isWhiteSpace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// What the three sets of one call make of each byte, in one table, so that
+// a call fills 256 bytes once rather than a table per set.
+class SplitBytes {
+public:
+    SplitBytes(std::string_view delimiters, std::string_view quotes, std::string_view terminators) {
+        mark(delimiters, kDelimiter);
+        mark(quotes, kQuote);
+        mark(terminators, kTerminator);
+    }
+
+    bool isDelimiter(char byte) const noexcept { return (classOf(byte) & kDelimiter) != 0; }
+    bool isQuote(char byte) const noexcept { return (classOf(byte) & kQuote) != 0; }
+    bool isTerminator(char byte) const noexcept { return (classOf(byte) & kTerminator) != 0; }
+    // Ends an unquoted piece: a delimiter, quote or terminator byte.
+    bool isStop(char byte) const noexcept { return classOf(byte) != 0; }
+
+private:
+    static constexpr unsigned char kDelimiter = 1;
+    static constexpr unsigned char kQuote = 2;
+    static constexpr unsigned char kTerminator = 4;
+
+    void mark(std::string_view members, unsigned char flag) {
+        for (const char byte : members) {
+            classes_[static_cast<unsigned char>(byte)] |= flag;
+        }
+    }
+    unsigned char classOf(char byte) const noexcept { return classes_[static_cast<unsigned char>(byte)]; }
+
+    std::array<unsigned char, 256> classes_{};
+};
+
 // Offset of the first byte at or after from that is not a delimiter.
-std::size_t skipDelimiters(const std::string& input, std::size_t from, const ByteSet& delimiters) {
+std::size_t skipDelimiters(std::string_view input, std::size_t from, const SplitBytes& bytes) {
     for (std::size_t i = from; i < input.size(); ++i) {
-        if (!delimiters.contains(input[i])) {
+        if (!bytes.isDelimiter(input[i])) {
             return i;
         }
     }
     return kNoPosition;
+}
+
+void splitAnySets(std::string_view input, std::vector<std::string>& tokens, const SplitBytes& bytes,
+                  bool keepEmpty) {
+    std::size_t start = skipDelimiters(input, 0, bytes);
+    if (start == kNoPosition) {
+        return;
+    }
+
+    // A token of one piece is stored straight from the input; only pieces
+    // that join into one token are gathered here first.
+    std::string joined;
+    bool joining = false;
+    for (;;) {
+        std::size_t pieceBegin = start;
+        std::size_t pieceEnd = input.size();
+        std::size_t pos = kNoPosition;
+        if (bytes.isQuote(input[start])) {
+            pieceBegin = start + 1;
+            const std::size_t close = input.find(input[start], start + 1);
+            if (close != kNoPosition) {
+                pieceEnd = close;
+                pos = close + 1;
+            }
+        } else {
+            std::size_t end = start;
+            while (end < input.size() && !bytes.isStop(input[end])) {
+                ++end;
+            }
+            pieceEnd = end;
+            if (end < input.size() && !bytes.isTerminator(input[end])) {
+                pos = end;
+            }
+        }
+        const std::string_view piece = input.substr(pieceBegin, pieceEnd - pieceBegin);
+
+        const std::size_t next =
+            (pos == kNoPosition || pos >= input.size()) ? kNoPosition : skipDelimiters(input, pos, bytes);
+
+        if (pos == kNoPosition || keepEmpty || next != pos) {
+            std::string_view token = piece;
+            if (joining) {
+                joined.append(piece);
+                token = joined;
+            }
+            const std::string_view stripped = stripWhiteSpace(token);
+            if (keepEmpty || !stripped.empty()) {
+                tokens.emplace_back(stripped);
+            }
+            joined.clear();
+            joining = false;
+        } else {
+            joined.append(piece);
+            joining = true;
+        }
+
+        if (next == kNoPosition) {
+            return;
+        }
+        start = next;
+    }
 }
 
 }  // namespace
@@ -49,58 +156,13 @@ std::string trimRight(const std::string& text, const std::string& set) {
 void splitTokens(const std::string& input, std::vector<std::string>& tokens, const std::string& delimiters,
                  const std::string& quotes, const std::string& terminators, bool keepEmpty) {
     tokens.clear();
-
-    const ByteSet delimiterSet(delimiters);
-    const ByteSet quoteSet(quotes);
-    const ByteSet terminatorSet(terminators);
-    ByteSet stopSet(delimiters);
-    stopSet.add(quotes);
-    stopSet.add(terminators);
-    const ByteSet trimSet(kWhiteSpace);
-
-    std::size_t start = skipDelimiters(input, 0, delimiterSet);
-    if (start == kNoPosition) {
+    // The settings scans' sets: every piece ends at a blank and is a token of
+    // its own, so the tokens are the blank-separated fields.
+    if (delimiters == " " && quotes.empty() && terminators.empty() && !keepEmpty) {
+        forEachBlankField(input, [&tokens](std::string_view field) { tokens.emplace_back(field); });
         return;
     }
-
-    std::string current;
-    for (;;) {
-        std::size_t pos = kNoPosition;
-        if (quoteSet.contains(input[start])) {
-            const std::size_t close = input.find(input[start], start + 1);
-            if (close != kNoPosition) {
-                current.append(input, start + 1, close - start - 1);
-                pos = close + 1;
-            } else {
-                current.append(input, start + 1);
-            }
-        } else {
-            std::size_t end = start;
-            while (end < input.size() && !stopSet.contains(input[end])) {
-                ++end;
-            }
-            current.append(input, start, end - start);
-            if (end < input.size() && !terminatorSet.contains(input[end])) {
-                pos = end;
-            }
-        }
-
-        const std::size_t next =
-            (pos == kNoPosition || pos >= input.size()) ? kNoPosition : skipDelimiters(input, pos, delimiterSet);
-
-        if (pos == kNoPosition || keepEmpty || next != pos) {
-            const std::string_view stripped = stripRight(stripLeft(current, trimSet), trimSet);
-            if (keepEmpty || !stripped.empty()) {
-                tokens.emplace_back(stripped);
-            }
-            current.clear();
-        }
-
-        if (next == kNoPosition) {
-            return;
-        }
-        start = next;
-    }
+    splitAnySets(input, tokens, SplitBytes(delimiters, quotes, terminators), keepEmpty);
 }
 
 }  // namespace gtm::import

@@ -96,6 +96,13 @@ const BrokenCase kBrokenCases[] = {
          valid[1] = 'X';
          return valid;
      }},
+    // Shifts the base address in the superblock: every object header then
+    // reads from the wrong place. HDF5 keeps cache entries of the failed
+    // reads, and its teardown at exit would print a paragraph of its own.
+    {"base-address-shifted", [](std::vector<char> valid) {
+         valid[24] = static_cast<char>(valid[24] ^ 4);
+         return valid;
+     }},
 };
 
 class CffModelOnBrokenFiles : public ::testing::TestWithParam<BrokenCase> {};

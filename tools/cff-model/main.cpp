@@ -2,8 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "cfflib/Hdf5ProcessExit.h"
 #include "tools/cff-model/run.h"
 
 int main(int argc, char** argv) {
+    // Every case file is closed before run() returns; what HDF5 could print
+    // while tearing down after a damaged file would only add noise.
+    zelvor::skipHdf5TeardownAtExit();
     return cffmodel::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

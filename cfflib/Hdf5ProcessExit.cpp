@@ -1,0 +1,9 @@
+#include "cfflib/Hdf5ProcessExit.h"
+
+#include "cfflib/hdfDiagnostics.h"
+
+namespace zelvor {
+
+void skipHdf5TeardownAtExit() { hdf::skipTeardownAtExit(); }
+
+}  // namespace zelvor
