@@ -75,9 +75,10 @@ void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones) {
             if (open == std::string_view::npos) {
                 break;
             }
+            const std::string_view group = segment.substr(open + 1);
             // A group's first field names it; the others are ids.
             bool named = false;
-            forEachBlankField(segment.substr(open + 1), [&](std::string_view field) {
+            forEachBlankField(group, [&](std::string_view field) {
                 if (named) {
                     batch.add(parseZoneId(field));
                 }
