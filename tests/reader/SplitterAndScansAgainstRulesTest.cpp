@@ -1,0 +1,151 @@
+// The splitter and the dual-cell-zones scan take shortcuts: a path of their
+// own for the scans' blank-only sets, tokens stored straight from the input,
+// ids gathered and inserted sorted a batch at a time. These tests hold them
+// to the slow step-by-step routines of fuzz/checks on many generated inputs,
+// and on id lists long enough to fill several batches.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fuzz/checks/Checks.h"
+#include "fuzz/checks/Describe.h"
+#include "fuzz/checks/ReferenceScans.h"
+#include "fuzz/checks/SlowSplitter.h"
+#include "reader/CellZoneScans.h"
+#include "reader/splitTokens.h"
+#include "tests/reader/randomText.h"
+
+namespace gtm::import {
+namespace {
+
+// Bytes with a role in some set, white space the tokens are stripped of, and
+// bytes that are ordinary everywhere.
+const std::vector<std::string> kSplitterPieces{
+    " ", " ", "  ", "\t", "\r", "\n", "\v\f", "'", "~", "#", ",", "(", "a", "b", "word", std::string(1, '\0'), "\xff"};
+
+struct SetsCase {
+    const char* name;
+    std::string delimiters;
+    std::string quotes;
+    std::string terminators;
+    bool keepEmpty;
+};
+
+TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
+    const SetsCase cases[] = {
+        {"scanSets", " ", "", "", false},
+        {"blankKeepEmpty", " ", "", "", true},
+        {"blankTwiceInTheSet", "  ", "", "", false},
+        {"blankAndTab", " \t", "", "", false},
+        {"noDelimiters", "", "", "", false},
+        {"quotes", " ", "'~", "", false},
+        {"quotesKeepEmpty", " ", "'", "", true},
+        {"terminators", " ", "", "#,", false},
+        {"everything", " ,", "'", "#", false},
+        {"everythingKeepEmpty", " ,", "'", "#", true},
+        {"quoteIsAlsoDelimiterAndTerminator", " '", "'", "'", false},
+    };
+    std::mt19937 random(20261222);
+    for (const SetsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 0; n < 3000; ++n) {
+            const std::string input = readertest::randomText(random, kSplitterPieces, 14);
+            std::vector<std::string> tokens{"left over"};
+            splitTokens(input, tokens, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
+            const std::vector<std::string> expected =
+                cffcheck::slowSplitTokens(input, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
+            ASSERT_EQ(tokens, expected) << "input " << cffcheck::quoted(input) << ": got " << cffcheck::describe(tokens);
+        }
+    }
+}
+
+// Texts around both openers with groups, white space, signs, bad and
+// out-of-range tokens; checkScans runs both scans alone and in build order
+// into a filled set and compares set and error with the reference scans.
+TEST(ScansAgainstRules, GeneratedTextsLeaveTheSetAndErrorOfTheReferenceScans) {
+    const std::vector<std::string> pieces{
+        "(mesh/dual-cell-zones (", "69 (", "(", "(", ")", ")", " ", " ", "\t", "\n", "g",
+        "3", "7", "-2", "+5", "12x", "0", "2147483647", "-2147483648", "2147483648", "x", "-", "2147483647"};
+    std::mt19937 random(69);
+    for (int n = 0; n < 20000; ++n) {
+        const std::string text = "(mesh/dual-cell-zones (" + readertest::randomText(random, pieces, 24);
+        const std::string failure =
+            cffcheck::checkScans(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        ASSERT_EQ(failure, "");
+    }
+}
+
+enum class Ending { Closed, BadToken, OutOfRange };
+
+struct BatchCase {
+    const char* name;
+    int ids;           // ids listed before the ending
+    int range;         // ids are drawn from [-range, range]
+    Ending ending;
+    MarkedZoneSet before;
+};
+
+// What a scan left: the set, and the type and message of what it raised.
+struct ScanResult {
+    MarkedZoneSet zones;
+    std::string error;
+};
+
+template <typename Scan>
+ScanResult run(const Scan& scan, const std::string& text, const MarkedZoneSet& before) {
+    ScanResult result{before, ""};
+    try {
+        scan(text, result.zones);
+    } catch (const std::invalid_argument& e) {
+        result.error = std::string("invalid_argument: ") + e.what();
+    } catch (const std::out_of_range& e) {
+        result.error = std::string("out_of_range: ") + e.what();
+    }
+    return result;
+}
+
+TEST(ScansAgainstRules, LongIdListsEndAsInsertingEachIdInTurnLeavesThem) {
+    const BatchCase cases[] = {
+        {"fewIdsManyRepeats", 100'000, 20, Ending::Closed, {}},
+        {"mostlyNewIds", 150'000, 1'000'000, Ending::Closed, {}},
+        {"intoAFilledSet", 120'000, 60'000, Ending::Closed, {-70'000, -5, 0, 17, 59'999, 80'000}},
+        {"badTokenAfterSeveralBatches", 100'001, 50'000, Ending::BadToken, {-1, 3, 1'000'000}},
+        {"outOfRangeAfterSeveralBatches", 99'999, 2'000'000'000, Ending::OutOfRange, {}},
+        {"badTokenFirst", 0, 10, Ending::BadToken, {4}},
+    };
+    std::mt19937 random(7);
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_int_distribution<int> id(-c.range, c.range);
+        std::string text = "(mesh/dual-cell-zones (";
+        for (int n = 0; n < c.ids;) {
+            text += "(group";
+            for (int k = 0; k < 3 && n < c.ids; ++k, ++n) {
+                text += ' ' + std::to_string(id(random));
+            }
+            text += ") ";
+        }
+        // Ids after a failing token must not reach the set.
+        const char* const endings[] = {"", "(bad 5 oops 123456789) ", "(big 6 2147483648 123456789) "};
+        text += endings[static_cast<int>(c.ending)];
+        text += "(tail 987654321)))";
+
+        const ScanResult got = run([](const std::string& t, MarkedZoneSet& z) { collectDualCellZonesInText(t, z); },
+                                   text, c.before);
+        const ScanResult expected = run(cffcheck::referenceDualCellZones, text, c.before);
+        EXPECT_EQ(got.error, expected.error);
+        EXPECT_EQ(got.zones, expected.zones);
+        const char* const errors[] = {"", "invalid_argument: invalid stoi argument",
+                                      "out_of_range: stoi argument out of range"};
+        EXPECT_EQ(got.error, errors[static_cast<int>(c.ending)]);
+        EXPECT_EQ(got.zones.count(987654321), c.ending == Ending::Closed ? 1U : 0U);
+    }
+}
+
+}  // namespace
+}  // namespace gtm::import
