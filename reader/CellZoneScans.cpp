@@ -1,10 +1,12 @@
 #include "reader/CellZoneScans.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "cff/CffFileProvider.h"
 #include "reader/Scanner.h"
+#include "reader/ByteSet.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/ZoneIdBatch.h"
 #include "reader/forEachBlankField.h"
@@ -20,6 +22,25 @@ std::string readTavorinVariables(zelvor::CffFileProvider& provider) {
     std::string text;
     provider.readSettingsText(0, kTavorinVariablesBlock, text, zelvor::CffBase::_defaultSettingsPath);
     return text;
+}
+
+// The id a field converts to. A field of up to nine digits, as ids mostly
+// are, cannot overflow and is read here; anything else goes through the full
+// conversion with its errors.
+std::int32_t zoneIdOf(std::string_view field) {
+    constexpr std::size_t kSafeDigits = 9;
+    if (!field.empty() && field.size() <= kSafeDigits) {
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        while (digits < field.size() && isDigit(field[digits])) {
+            value = value * 10U + static_cast<std::uint32_t>(field[digits] - '0');
+            ++digits;
+        }
+        if (digits == field.size()) {
+            return static_cast<std::int32_t>(value);
+        }
+    }
+    return parseZoneId(field);
 }
 
 }  // namespace
@@ -80,7 +101,7 @@ void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones) {
             bool named = false;
             forEachBlankField(group, [&](std::string_view field) {
                 if (named) {
-                    batch.add(parseZoneId(field));
+                    batch.add(zoneIdOf(field));
                 }
                 named = true;
             });

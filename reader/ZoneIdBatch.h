@@ -18,7 +18,7 @@ namespace gtm::import {
 // before the failure, as inserting them one by one would have left it.
 class ZoneIdBatch {
 public:
-    explicit ZoneIdBatch(MarkedZoneSet& zones) : zones_(zones) { keys_.reserve(kCapacity); }
+    explicit ZoneIdBatch(MarkedZoneSet& zones) : zones_(zones) {}
 
     void add(std::int32_t id) {
         keys_.push_back(keyOf(id));
@@ -34,12 +34,13 @@ public:
         // between two ids is crossed with one descent instead of many steps.
         constexpr int kMaxSteps = 8;
         auto place = zones_.end();
-        bool placed = false;
-        for (const std::uint32_t key : keys_) {
-            const std::int32_t id = idOf(key);
-            if (!placed) {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (i > 0 && keys_[i] == keys_[i - 1]) {
+                continue;
+            }
+            const std::int32_t id = idOf(keys_[i]);
+            if (i == 0) {
                 place = zones_.lower_bound(id);
-                placed = true;
             }
             int steps = 0;
             while (place != zones_.end() && *place < id) {
@@ -59,7 +60,7 @@ public:
 private:
     // Enough ids to make the sort pay, few enough that the keys and their
     // scratch copy stay in the core's cache.
-    static constexpr std::size_t kCapacity = std::size_t{1} << 15;
+    static constexpr std::size_t kCapacity = std::size_t{1} << 20;
     static constexpr std::uint32_t kSignBit = 0x8000'0000U;
 
     // Flipping the sign bit maps signed order onto unsigned order.

@@ -70,7 +70,7 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
 TEST(ScansAgainstRules, GeneratedTextsLeaveTheSetAndErrorOfTheReferenceScans) {
     const std::vector<std::string> pieces{
         "(mesh/dual-cell-zones (", "69 (", "(", "(", ")", ")", " ", " ", "\t", "\n", "g",
-        "3", "7", "-2", "+5", "12x", "0", "2147483647", "-2147483648", "2147483648", "x", "-", "2147483647"};
+        "3", "7", "-2", "+5", "12x", "0", "2147483647", "-2147483648", "2147483648", "x", "-", "999999999", "0000000000012", "12345678x"};
     std::mt19937 random(69);
     for (int n = 0; n < 20000; ++n) {
         const std::string text = "(mesh/dual-cell-zones (" + readertest::randomText(random, pieces, 24);
@@ -110,12 +110,14 @@ ScanResult run(const Scan& scan, const std::string& text, const MarkedZoneSet& b
 }
 
 TEST(ScansAgainstRules, LongIdListsEndAsInsertingEachIdInTurnLeavesThem) {
+    // Long enough for several batches; the powers of two put a batch boundary
+    // right before the failing token.
     const BatchCase cases[] = {
-        {"fewIdsManyRepeats", 100'000, 20, Ending::Closed, {}},
-        {"mostlyNewIds", 150'000, 1'000'000, Ending::Closed, {}},
-        {"intoAFilledSet", 120'000, 60'000, Ending::Closed, {-70'000, -5, 0, 17, 59'999, 80'000}},
-        {"badTokenAfterSeveralBatches", 100'001, 50'000, Ending::BadToken, {-1, 3, 1'000'000}},
-        {"outOfRangeAfterSeveralBatches", 99'999, 2'000'000'000, Ending::OutOfRange, {}},
+        {"fewIdsManyRepeats", 300'000, 20, Ending::Closed, {}},
+        {"mostlyNewIds", 300'000, 1'000'000'000, Ending::Closed, {}},
+        {"intoAFilledSet", 300'000, 400'000, Ending::Closed, {-500'000, -5, 0, 17, 399'999, 800'000}},
+        {"badTokenAfterFullBatches", 1 << 19, 300'000, Ending::BadToken, {-1, 3, 1'000'000}},
+        {"outOfRangeInsideABatch", 400'001, 2'000'000'000, Ending::OutOfRange, {}},
         {"badTokenFirst", 0, 10, Ending::BadToken, {4}},
     };
     std::mt19937 random(7);
