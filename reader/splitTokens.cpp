@@ -72,6 +72,31 @@ private:
     std::array<unsigned char, 256> classes_{};
 };
 
+// Appends tokens to the caller's list as if it had been emptied first, but
+// assigns to the strings already in it: a list kept for repeated calls is
+// then neither freed nor rebuilt string by string. finish() drops what is
+// left of the old content; if storing a token fails, the list is cut back
+// to the tokens stored before.
+class TokenList {
+public:
+    explicit TokenList(std::vector<std::string>& tokens) : tokens_(tokens) {}
+
+    void add(std::string_view token) {
+        if (stored_ < tokens_.size()) {
+            tokens_[stored_].assign(token);
+        } else {
+            tokens_.emplace_back(token);
+        }
+        ++stored_;
+    }
+
+    void finish() { tokens_.erase(tokens_.begin() + static_cast<std::ptrdiff_t>(stored_), tokens_.end()); }
+
+private:
+    std::vector<std::string>& tokens_;
+    std::size_t stored_ = 0;
+};
+
 // Offset of the first byte at or after from that is not a delimiter.
 std::size_t skipDelimiters(std::string_view input, std::size_t from, const SplitBytes& bytes) {
     for (std::size_t i = from; i < input.size(); ++i) {
@@ -82,8 +107,7 @@ std::size_t skipDelimiters(std::string_view input, std::size_t from, const Split
     return kNoPosition;
 }
 
-void splitAnySets(std::string_view input, std::vector<std::string>& tokens, const SplitBytes& bytes,
-                  bool keepEmpty) {
+void splitAnySets(std::string_view input, TokenList& tokens, const SplitBytes& bytes, bool keepEmpty) {
     std::size_t start = skipDelimiters(input, 0, bytes);
     if (start == kNoPosition) {
         return;
@@ -127,7 +151,7 @@ void splitAnySets(std::string_view input, std::vector<std::string>& tokens, cons
             }
             const std::string_view stripped = stripWhiteSpace(token);
             if (keepEmpty || !stripped.empty()) {
-                tokens.emplace_back(stripped);
+                tokens.add(stripped);
             }
             joined.clear();
             joining = false;
@@ -155,14 +179,20 @@ std::string trimRight(const std::string& text, const std::string& set) {
 
 void splitTokens(const std::string& input, std::vector<std::string>& tokens, const std::string& delimiters,
                  const std::string& quotes, const std::string& terminators, bool keepEmpty) {
-    tokens.clear();
-    // The settings scans' sets: every piece ends at a blank and is a token of
-    // its own, so the tokens are the blank-separated fields.
-    if (delimiters == " " && quotes.empty() && terminators.empty() && !keepEmpty) {
-        forEachBlankField(input, [&tokens](std::string_view field) { tokens.emplace_back(field); });
-        return;
+    TokenList list(tokens);
+    try {
+        // The settings scans' sets: every piece ends at a blank and is a
+        // token of its own, so the tokens are the blank-separated fields.
+        if (delimiters == " " && quotes.empty() && terminators.empty() && !keepEmpty) {
+            forEachBlankField(input, [&list](std::string_view field) { list.add(field); });
+        } else {
+            splitAnySets(input, list, SplitBytes(delimiters, quotes, terminators), keepEmpty);
+        }
+    } catch (...) {
+        list.finish();
+        throw;
     }
-    splitAnySets(input, tokens, SplitBytes(delimiters, quotes, terminators), keepEmpty);
+    list.finish();
 }
 
 }  // namespace gtm::import
