@@ -67,25 +67,29 @@ private:
     static std::uint32_t keyOf(std::int32_t id) noexcept { return static_cast<std::uint32_t>(id) ^ kSignBit; }
     static std::int32_t idOf(std::uint32_t key) noexcept { return static_cast<std::int32_t>(key ^ kSignBit); }
 
-    // Least significant digit first, one byte per pass; a pass whose byte is
-    // the same in every key (the high bytes of small ids) is skipped.
+    // Least significant digit first, eleven bits per pass (three passes
+    // cover the 32 bits); a pass whose digit is the same in every key, as
+    // the high digit of ids below four million is, is skipped.
     void sortKeys() {
+        constexpr unsigned kDigitBits = 11;
+        constexpr std::size_t kPasses = 3;
+        constexpr std::uint32_t kDigitMask = (1U << kDigitBits) - 1;
         const std::size_t count = keys_.size();
         if (count < 64) {
             std::sort(keys_.begin(), keys_.end());
             return;
         }
-        std::array<std::array<std::uint32_t, 256>, 4> histograms{};
+        std::array<std::array<std::uint32_t, std::size_t{1} << kDigitBits>, kPasses> histograms{};
         for (const std::uint32_t key : keys_) {
-            for (std::size_t digit = 0; digit < 4; ++digit) {
-                ++histograms[digit][(key >> (8 * digit)) & 0xFFU];
+            for (std::size_t pass = 0; pass < kPasses; ++pass) {
+                ++histograms[pass][(key >> (kDigitBits * pass)) & kDigitMask];
             }
         }
         scratch_.resize(count);
-        for (std::size_t digit = 0; digit < 4; ++digit) {
-            std::array<std::uint32_t, 256>& histogram = histograms[digit];
-            const unsigned shift = static_cast<unsigned>(8 * digit);
-            if (histogram[(keys_[0] >> shift) & 0xFFU] == count) {
+        for (std::size_t pass = 0; pass < kPasses; ++pass) {
+            auto& histogram = histograms[pass];
+            const unsigned shift = static_cast<unsigned>(kDigitBits * pass);
+            if (histogram[(keys_[0] >> shift) & kDigitMask] == count) {
                 continue;
             }
             std::uint32_t offset = 0;
@@ -95,7 +99,7 @@ private:
                 offset += inBucket;
             }
             for (const std::uint32_t key : keys_) {
-                scratch_[histogram[(key >> shift) & 0xFFU]++] = key;
+                scratch_[histogram[(key >> shift) & kDigitMask]++] = key;
             }
             keys_.swap(scratch_);
         }
