@@ -95,33 +95,48 @@ void addNamedZone(const CffBase& provider, CatalogueCursor& catalogue, std::int3
     sink.addZone(id, name, kind, type, value);
 }
 
-void reportFaceZones(CffBase& provider, CatalogueCursor& catalogue, std::vector<std::int32_t>& ids,
-                     IModelSink& sink, std::int32_t& maximum) {
-    provider.listZoneIds(CffZoneClass::Face, ids);
-    for (const std::int32_t id : ids) {
+// What differs between the face-zone and the cell-zone pass: the class
+// listed, the exclusion query and the value reported with the zone.
+struct ZonePass {
+    CffZoneClass zoneClass;
+    std::int32_t kind;
+    std::int32_t (*excluded)(const CffBase& provider, std::int32_t id);
+    std::int32_t (*value)(const CffBase& provider, std::int32_t id);
+};
+
+const ZonePass kFacePass{
+    CffZoneClass::Face, kFaceZoneKind,
+    [](const CffBase& provider, std::int32_t id) {
         std::int32_t excluded = 0;
         provider.getFaceZoneInfo(id, CffFaceZoneInfoType::Excluded, excluded);
-        if (excluded > 0) {
-            continue;
-        }
-        foldZoneSize(provider, id, maximum);
+        return excluded;
+    },
+    [](const CffBase& provider, std::int32_t id) {
         std::int32_t value = 0;
         provider.getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
-        addNamedZone(provider, catalogue, id, kFaceZoneKind, value, sink);
-    }
-}
+        return value;
+    }};
 
-void reportCellZones(CffBase& provider, CatalogueCursor& catalogue, std::vector<std::int32_t>& ids,
-                     IModelSink& sink, std::int32_t& maximum) {
-    provider.listZoneIds(CffZoneClass::Cell, ids);
-    for (const std::int32_t id : ids) {
+const ZonePass kCellPass{
+    CffZoneClass::Cell, kCellZoneKind,
+    [](const CffBase& provider, std::int32_t id) {
         std::int32_t excluded = 0;
         provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
-        if (excluded > 0) {
+        return excluded;
+    },
+    [](const CffBase&, std::int32_t) { return kCellZoneValue; }};
+
+// Reports every zone of the pass's class that is not excluded; only those
+// count towards the largest size.
+void reportZones(const ZonePass& pass, CffBase& provider, CatalogueCursor& catalogue,
+                 std::vector<std::int32_t>& ids, IModelSink& sink, std::int32_t& maximum) {
+    provider.listZoneIds(pass.zoneClass, ids);
+    for (const std::int32_t id : ids) {
+        if (pass.excluded(provider, id) > 0) {
             continue;
         }
         foldZoneSize(provider, id, maximum);
-        addNamedZone(provider, catalogue, id, kCellZoneKind, kCellZoneValue, sink);
+        addNamedZone(provider, catalogue, id, pass.kind, pass.value(provider, id), sink);
     }
 }
 
@@ -175,8 +190,8 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
     std::vector<std::int32_t> ids;
     std::int32_t maximum = -1;
     CatalogueCursor cursor(catalogue);
-    reportFaceZones(*provider, cursor, ids, sink, maximum);
-    reportCellZones(*provider, cursor, ids, sink, maximum);
+    reportZones(kFacePass, *provider, cursor, ids, sink, maximum);
+    reportZones(kCellPass, *provider, cursor, ids, sink, maximum);
     reportLinksAndPairs(*provider, catalogue, ids, sink);
     sink.setMaxZoneSize(maximum);
 
