@@ -5,6 +5,10 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "reader/Scanner.h"
 
@@ -91,6 +95,67 @@ TEST(Scanner, AgreesWithAPlainSearchOnShortAndLongPatterns) {
             const std::size_t expected = text.find(pattern);
             ASSERT_EQ(scanner.search(text, offset, false), expected != std::string::npos);
             ASSERT_EQ(offset, expected == std::string::npos ? kUntouched : expected);
+        }
+    }
+}
+
+// A text that ends right before an unreadable page: a search that reads one
+// byte past the end of its view faults instead of passing by chance.
+class TextBeforeAGuardPage {
+public:
+    TextBeforeAGuardPage() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        void* const memory = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::runtime_error("mmap failed");
+        }
+        base_ = static_cast<char*>(memory);
+        if (mprotect(base_ + page_, page_, PROT_NONE) != 0) {
+            throw std::runtime_error("mprotect failed");
+        }
+    }
+    ~TextBeforeAGuardPage() { munmap(base_, 2 * page_); }
+    TextBeforeAGuardPage(const TextBeforeAGuardPage&) = delete;
+    TextBeforeAGuardPage& operator=(const TextBeforeAGuardPage&) = delete;
+
+    std::string_view place(const std::string& text) {
+        char* const start = base_ + page_ - text.size();
+        text.copy(start, text.size());
+        return {start, text.size()};
+    }
+
+private:
+    std::size_t page_;
+    char* base_ = nullptr;
+};
+
+TEST(Scanner, AgreesWithAPlainSearchOnTextsDenseInTheLeadingBytes) {
+    // Short patterns are filtered on their first two bytes sixteen starts at
+    // a time, then the rest is compared; texts made of the pattern's own
+    // bytes put candidates, partial matches and hits on every position of a
+    // block, at block edges and in the tail after the last full block.
+    std::mt19937 random(39);
+    TextBeforeAGuardPage guarded;
+    const std::string alphabet = "(39 )";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (const std::string pattern : {"(3", "((", "(39", "(39 (", "(39 (39 (39 (39 (39 (39 ((39 (3"}) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (int round = 0; round < 40; ++round) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i) {
+                    text += alphabet[pick(random)];
+                }
+                if (round % 2 == 0 && length >= pattern.size()) {
+                    const std::size_t at = static_cast<std::size_t>(round / 2) % (length - pattern.size() + 1);
+                    text.replace(at, pattern.size(), pattern);
+                }
+                SCOPED_TRACE("pattern \"" + pattern + "\", text \"" + text + "\"");
+                const std::string_view view = guarded.place(text);
+                const gtm::Scanner scanner(pattern);
+                std::uint64_t offset = kUntouched;
+                const std::size_t expected = view.find(pattern);
+                ASSERT_EQ(scanner.search(view, offset, false), expected != std::string_view::npos);
+                ASSERT_EQ(offset, expected == std::string_view::npos ? kUntouched : expected);
+            }
         }
     }
 }
