@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
-#include <utility>
 
 #include "cff/CffBase.h"
 #include "cff/CffZoneStringInfoType.h"
 #include "reader/Scanner.h"
-#include "reader/ThreadRecord.h"
+#include "reader/ThreadRecordFields.h"
 
 namespace gtm::import {
 namespace {
@@ -16,15 +15,15 @@ namespace {
 constexpr std::string_view kThreadRecordOpener = "(39 (";
 
 // Stores the record's words as the entry of its id, replacing an earlier
-// one, and returns the entry. A right hint saves the tree descent: the end
+// one, and returns the entry; the strings are made only here. A right hint saves the tree descent: the end
 // for an id beyond the largest (stepping past the last entry would climb the
 // whole tree), else the place after the entry stored before.
-ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator previous, ThreadRecord& record) {
+ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator previous, const ThreadRecordFields& record) {
     const bool beyondLargest = catalogue.empty() || catalogue.rbegin()->first < record.id;
     const auto hint = beyondLargest || previous == catalogue.end() ? catalogue.end() : std::next(previous);
     const auto at = catalogue.try_emplace(hint, record.id);
-    at->second.first = std::move(record.name);
-    at->second.second = std::move(record.type);
+    at->second.first.assign(record.name);
+    at->second.second.assign(record.type);
     return at;
 }
 
@@ -59,7 +58,7 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
             break;
         }
 
-        ThreadRecord record = parseThreadRecord(text.substr(cursor, closer - cursor));
+        const ThreadRecordFields record = readThreadRecordFields(text.substr(cursor, closer - cursor));
         // A record without a readable id names no zone; storing it would
         // wipe a good entry with the same id.
         if (!record.idRead) {
