@@ -18,9 +18,15 @@ namespace {
 constexpr std::size_t kShortPattern = 32;
 
 // True when the candidate at `at` carries the whole pattern; its first two
-// bytes are known to match already.
+// bytes are known to match already. A loop rather than memcmp: the rest is
+// a few bytes, and the call would cost more than the compares.
 inline bool restMatches(const char* at, const char* pattern, std::size_t length) {
-    return length == 2 || (at[length - 1] == pattern[length - 1] && std::memcmp(at + 2, pattern + 2, length - 3) == 0);
+    for (std::size_t i = 2; i < length; ++i) {
+        if (at[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // First start in [at, lastStart] that carries the pattern, with memchr
