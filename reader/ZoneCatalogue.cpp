@@ -44,8 +44,11 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     auto last = catalogue.end();
     std::size_t cursor = 0;
     for (;;) {
+        // An opener right at the cursor is the first occurrence, so the
+        // scanner call is spared; openers nested back to back all take this.
+        const std::string_view rest = text.substr(cursor);
         std::uint64_t offset = 0;
-        if (!scanner.search(text.substr(cursor), offset, false)) {
+        if (!rest.starts_with(kThreadRecordOpener) && !scanner.search(rest, offset, false)) {
             break;
         }
         cursor += static_cast<std::size_t>(offset) + kThreadRecordOpener.size();

@@ -42,6 +42,9 @@ TEST(ZoneCatalogue, ReadsThreadRecords) {
          {{INT_MAX, {"a", "wall"}}, {INT_MIN, {"t", "s"}}}},
         {"blankBodiesSkipped", "(39 (0 w n)(39 ()(39 ( \n)", {{0, {"n", "w"}}}},
         {"nestedOpenerSkipped", "(39 ((39 (5 a b)", {{5, {"b", "a"}}}},
+        {"openersBackToBack", "(39 ((39 ((39 (8 w n)(39 ((39 (9 v m)", {{8, {"n", "w"}}, {9, {"m", "v"}}}},
+        {"openerCutAfterAnOpener", "(39 (1 a b)(39 ((39", {{1, {"b", "a"}}}},
+        {"bodyStartsLikeAnOpener", "(39 ((39 7 a b)(39 (2 c d)", {{2, {"d", "c"}}}},
     };
     for (const CatalogueCase& c : cases) {
         SCOPED_TRACE(c.name);
