@@ -15,10 +15,12 @@ namespace {
 constexpr std::string_view kThreadRecordOpener = "(39 (";
 
 // Stores the record's words as the entry of its id, replacing an earlier
-// one, and returns the entry; the strings are made only here. A right hint saves the tree descent: the end
-// for an id beyond the largest (stepping past the last entry would climb the
-// whole tree), else the place after the entry stored before.
-ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator previous, const ThreadRecordFields& record) {
+// one, and returns the entry; the strings are made only here. A right hint
+// saves the tree descent: the end for an id beyond the largest (stepping
+// past the last entry would climb the whole tree), else the place after the
+// entry stored before.
+ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator previous,
+                              const ThreadRecordFields& record) {
     const bool beyondLargest = catalogue.empty() || catalogue.rbegin()->first < record.id;
     const auto hint = beyondLargest || previous == catalogue.end() ? catalogue.end() : std::next(previous);
     const auto at = catalogue.try_emplace(hint, record.id);
