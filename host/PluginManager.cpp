@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -31,6 +32,14 @@ std::string lastDlError() {
 // the file it was given.
 std::string openableName(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+// The registration of interfaceName under key in registrations, or end.
+template <typename Registrations>
+auto findRegistration(Registrations& registrations, const std::string& interfaceName, const std::string& key) {
+    return std::find_if(registrations.begin(), registrations.end(), [&](const Registration& registration) {
+        return registration.interfaceName == interfaceName && registration.key == key;
+    });
 }
 
 PF_InitFunc toInitFunc(void* symbol) {
@@ -110,13 +119,12 @@ std::int32_t PluginManager::registerObject(void* context, const char* interfaceN
         // The record lives for this call only: keep copies.
         Registration registration{interfaceName, key, params->leadingValue, params->createObject,
                                   params->destroyObject};
-        for (auto& existing : self->registrations_) {
-            if (existing.interfaceName == registration.interfaceName && existing.key == registration.key) {
-                existing = std::move(registration);
-                return 0;
-            }
+        const auto existing = findRegistration(self->registrations_, registration.interfaceName, registration.key);
+        if (existing != self->registrations_.end()) {
+            *existing = std::move(registration);
+        } else {
+            self->registrations_.push_back(std::move(registration));
         }
-        self->registrations_.push_back(std::move(registration));
     } catch (...) {
         // Nothing may unwind into the plug-in's C frames.
         self->refusedRegistration_ = true;
@@ -126,12 +134,8 @@ std::int32_t PluginManager::registerObject(void* context, const char* interfaceN
 }
 
 const Registration* PluginManager::find(const std::string& interfaceName, const std::string& key) const {
-    for (const auto& registration : registrations_) {
-        if (registration.interfaceName == interfaceName && registration.key == key) {
-            return &registration;
-        }
-    }
-    return nullptr;
+    const auto found = findRegistration(registrations_, interfaceName, key);
+    return found == registrations_.end() ? nullptr : &*found;
 }
 
 const Registration& PluginManager::registrationFor(const std::string& interfaceName,

@@ -11,13 +11,13 @@
 #include "cff/CffFileProvider.h"
 #include "cff/CffZoneClass.h"
 #include "cff/CffZoneSizeType.h"
-#include "cff/CffZoneStringInfoType.h"
 #include "cff/getDataProvider.h"
 #include "reader/CellZoneScans.h"
 #include "reader/CommonFileReader.h"
 #include "reader/MarkedZoneSet.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/ZoneCatalogue.h"
+#include "reader/readZoneNameAndType.h"
 
 namespace gtm::import {
 namespace {
@@ -80,18 +80,7 @@ void addNamedZone(const CffBase& provider, CatalogueCursor& catalogue, std::int3
                   std::int32_t value, IModelSink& sink) {
     std::string name;
     std::string type;
-    provider.getZoneStringInfo(id, zelvor::CffZoneStringInfoType::Name, name);
-    provider.getZoneStringInfo(id, zelvor::CffZoneStringInfoType::Type, type);
-    if (name.empty() || type.empty()) {
-        if (const ZoneCatalogue::mapped_type* entry = catalogue.find(id)) {
-            if (name.empty()) {
-                name = entry->first;
-            }
-            if (type.empty()) {
-                type = entry->second;
-            }
-        }
-    }
+    readZoneNameAndType(provider, id, name, type, [&catalogue](std::int32_t zoneId) { return catalogue.find(zoneId); });
     sink.addZone(id, name, kind, type, value);
 }
 

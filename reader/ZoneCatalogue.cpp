@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cff/CffBase.h"
-#include "cff/CffZoneStringInfoType.h"
 #include "reader/Scanner.h"
 #include "reader/ThreadRecordFields.h"
+#include "reader/readZoneNameAndType.h"
 
 namespace gtm::import {
 namespace {
@@ -38,8 +38,9 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     // The first ")" at or after some earlier cursor. While it still lies at or
     // after the current cursor it is also the first one after the cursor, so
     // many openers that share one closer find it without searching again.
-    std::size_t closer = std::string_view::npos;
-    bool closerKnown = false;
+    // It starts below every cursor past an opener, so the first record
+    // searches.
+    std::size_t closer = 0;
 
     // The entry stored last: thread records mostly come with ascending ids,
     // so the next one usually belongs right after it.
@@ -55,9 +56,8 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
         }
         cursor += static_cast<std::size_t>(offset) + kThreadRecordOpener.size();
 
-        if (!closerKnown || closer < cursor) {
+        if (closer < cursor) {
             closer = text.find(')', cursor);
-            closerKnown = true;
         }
         if (closer == std::string_view::npos) {
             break;
@@ -86,21 +86,10 @@ bool lookupZone(const ZoneCatalogue& catalogue, std::int32_t zoneId, std::string
 
 void getZoneNameAndType(const zelvor::CffBase& provider, const ZoneCatalogue& catalogue, std::int32_t zoneId,
                         std::string& name, std::string& type) {
-    provider.getZoneStringInfo(zoneId, zelvor::CffZoneStringInfoType::Name, name);
-    provider.getZoneStringInfo(zoneId, zelvor::CffZoneStringInfoType::Type, type);
-    if (!name.empty() && !type.empty()) {
-        return;
-    }
-    const auto found = catalogue.find(zoneId);
-    if (found == catalogue.end()) {
-        return;
-    }
-    if (name.empty()) {
-        name = found->second.first;
-    }
-    if (type.empty()) {
-        type = found->second.second;
-    }
+    readZoneNameAndType(provider, zoneId, name, type, [&catalogue](std::int32_t id) {
+        const auto found = catalogue.find(id);
+        return found == catalogue.end() ? nullptr : &found->second;
+    });
 }
 
 }  // namespace gtm::import

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cff/CffBase.h"
+#include "cff/CffZoneStringInfoType.h"
+#include "reader/ZoneCatalogue.h"
+
+namespace gtm::import {
+
+// The provider's name and type of a zone, with whichever of the two it
+// leaves empty taken from the zone's catalogue entry. findEntry(id) returns
+// the entry or null and is asked only when a string is missing, so a caller
+// can look entries up its own way.
+template <typename FindEntry>
+void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, std::string& name,
+                         std::string& type, FindEntry findEntry) {
+    provider.getZoneStringInfo(zoneId, zelvor::CffZoneStringInfoType::Name, name);
+    provider.getZoneStringInfo(zoneId, zelvor::CffZoneStringInfoType::Type, type);
+    if (!name.empty() && !type.empty()) {
+        return;
+    }
+    if (const ZoneCatalogue::mapped_type* entry = findEntry(zoneId)) {
+        if (name.empty()) {
+            name = entry->first;
+        }
+        if (type.empty()) {
+            type = entry->second;
+        }
+    }
+}
+
+}  // namespace gtm::import
