@@ -55,7 +55,7 @@ TEST(DotReport, FaceZonesBecomeEdgesAndBoundaryNodes) {
     EXPECT_TRUE(contains(dot, "\"face 9\" [shape=box, label=\"9\", style=dashed];")) << dot;
     // Only the periodic pair is drawn, dashed, between the two boundary nodes.
     EXPECT_TRUE(contains(dot, "\"face 4\" -- \"face 5\" [style=dashed")) << dot;
-    EXPECT_FALSE(contains(dot, "\"face 9\" [style=dashed")) << dot;
+    EXPECT_FALSE(contains(dot, "\"face 9\" -- \"cell 1\" [style=dashed")) << dot;
     EXPECT_FALSE(contains(dot, "-- \"face 9\" [style=dashed")) << dot;
 }
 

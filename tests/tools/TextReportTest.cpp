@@ -64,6 +64,23 @@ TEST(TextReport, GroupsSeveralCellZonesPerSideInReportOrder) {
     EXPECT_NE(text.find("          7  (not reported)  5, 5, 2  8\n"), std::string::npos) << text;
 }
 
+TEST(TextReport, LinksWithOtherSidesGetATableOfTheirOwn) {
+    gtm::host::CollectedModel model;
+    model.links = {{1, 7, 0}, {2, 7, 2}, {3, 8, -1}};
+    const std::string text = report(model);
+    EXPECT_NE(text.find("links\n"
+                        "  face zone  name            side 0  side 1\n"
+                        "          7  (not reported)  1       -\n"
+                        "          8  (not reported)  -       -\n"
+                        "links with other sides\n"
+                        "  cell zone  face zone  side\n"
+                        "          2          7     2\n"
+                        "          3          8    -1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(report(cfftest::sampleModel()).find("links with other sides"), std::string::npos);
+}
+
 TEST(TextReport, NamesWithControlBytesStayOnTheirLine) {
     gtm::host::CollectedModel model;
     model.zones = {{1, "two\nlines", 2, "bad\xFF", -1}};

@@ -31,6 +31,13 @@ bool opensAsCaseFile(const std::string& fileName) {
     return provider && provider->startReading(fileName, zelvor::CffDataClass::Case);
 }
 
+// The settings scans are the reader's only source of std::invalid_argument and
+// std::out_of_range: a zone id in the solver settings that is not a number or
+// too large.
+CaseError settingsScanError(const std::string& fileName, const std::exception& e) {
+    return CaseError("cannot read the \"Tavorin Variables\" settings of " + fileName + ": " + e.what());
+}
+
 // Turns whatever left the reader into the tool's one line about the file.
 [[noreturn]] void rethrowAsCaseError(const std::string& fileName) {
     try {
@@ -43,11 +50,9 @@ bool opensAsCaseFile(const std::string& fileName) {
         if (message.find(fileName) != std::string::npos) throw CaseError(message);
         throw fileError(fileName, message);
     } catch (const std::invalid_argument& e) {
-        // The settings scans are the reader's only source of these two: a
-        // zone id in the solver settings that is not a number or too large.
-        throw CaseError("cannot read the \"Tavorin Variables\" settings of " + fileName + ": " + e.what());
+        throw settingsScanError(fileName, e);
     } catch (const std::out_of_range& e) {
-        throw CaseError("cannot read the \"Tavorin Variables\" settings of " + fileName + ": " + e.what());
+        throw settingsScanError(fileName, e);
     } catch (const std::exception& e) {
         throw fileError(fileName, e.what());
     } catch (...) {

@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "tools/cff-model/printable.h"
+#include "tools/cff-model/zoneKinds.h"
 
 namespace cffmodel {
 namespace {
 
 using gtm::host::CollectedModel;
 using gtm::host::CollectedZone;
-
-constexpr std::int32_t kFaceZone = 1;
-constexpr std::int32_t kCellZone = 2;
 
 std::string cellNode(std::int32_t id) { return "\"cell " + std::to_string(id) + "\""; }
 std::string faceNode(std::int32_t id) { return "\"face " + std::to_string(id) + "\""; }
@@ -60,8 +58,8 @@ void writeDotGraph(std::ostream& out, const std::string& fileName, const Collect
     std::vector<std::int32_t> faceOrder;
     std::vector<std::int32_t> cellOrder;
     for (const auto& zone : model.zones) {
-        if (zone.kind == kFaceZone && faces.emplace(zone.id, &zone).second) faceOrder.push_back(zone.id);
-        if (zone.kind == kCellZone && cells.emplace(zone.id, &zone).second) cellOrder.push_back(zone.id);
+        if (zone.kind == kFaceZoneKind && faces.emplace(zone.id, &zone).second) faceOrder.push_back(zone.id);
+        if (zone.kind == kCellZoneKind && cells.emplace(zone.id, &zone).second) cellOrder.push_back(zone.id);
     }
 
     // Face zones in report order, then those that only turn up in links or

@@ -6,15 +6,13 @@
 
 #include "tools/cff-model/Table.h"
 #include "tools/cff-model/printable.h"
+#include "tools/cff-model/zoneKinds.h"
 
 namespace cffmodel {
 namespace {
 
 using gtm::host::CollectedModel;
 using Align = Table::Align;
-
-constexpr std::int32_t kFaceZone = 1;
-constexpr std::int32_t kCellZone = 2;
 
 // An empty name or type would leave a gap that reads like a missing column.
 std::string cell(const std::string& text) { return text.empty() ? "-" : printable(text); }
@@ -33,9 +31,9 @@ void printZones(std::ostream& out, const CollectedModel& model) {
     Table cells({{"id", Align::Right}, {"name"}, {"type"}});
     Table others({{"id", Align::Right}, {"kind", Align::Right}, {"name"}, {"type"}, {"value", Align::Right}});
     for (const auto& zone : model.zones) {
-        if (zone.kind == kFaceZone) {
+        if (zone.kind == kFaceZoneKind) {
             faces.addRow({std::to_string(zone.id), cell(zone.name), cell(zone.type), std::to_string(zone.value)});
-        } else if (zone.kind == kCellZone) {
+        } else if (zone.kind == kCellZoneKind) {
             cells.addRow({std::to_string(zone.id), cell(zone.name), cell(zone.type)});
         } else {
             others.addRow({std::to_string(zone.id), std::to_string(zone.kind), cell(zone.name), cell(zone.type),
@@ -62,34 +60,33 @@ std::string joinIds(const std::vector<std::int32_t>& ids) {
 void printLinks(std::ostream& out, const CollectedModel& model) {
     std::map<std::int32_t, std::string> faceNames;
     for (const auto& zone : model.zones) {
-        if (zone.kind == kFaceZone) faceNames.emplace(zone.id, zone.name);
+        if (zone.kind == kFaceZoneKind) faceNames.emplace(zone.id, zone.name);
     }
 
-    // One row per face zone, in the order its first link arrived.
+    // One row per face zone, in the order its first link arrived. Links with
+    // a side other than 0 or 1 get a table of their own below.
     struct Sides {
         std::vector<std::int32_t> side[2];
-        std::vector<std::int32_t> otherSides;
     };
     std::vector<std::int32_t> order;
     std::map<std::int32_t, Sides> sides;
+    bool otherSides = false;
     for (const auto& link : model.links) {
         auto [it, inserted] = sides.try_emplace(link.faceZoneId);
         if (inserted) order.push_back(link.faceZoneId);
         if (link.side == 0 || link.side == 1) {
             it->second.side[static_cast<std::size_t>(link.side)].push_back(link.cellZoneId);
         } else {
-            it->second.otherSides.push_back(link.cellZoneId);
+            otherSides = true;
         }
     }
 
     Table table({{"face zone", Align::Right}, {"name"}, {"side 0"}, {"side 1"}});
-    bool otherSides = false;
     for (const auto faceZoneId : order) {
         const auto name = faceNames.find(faceZoneId);
         const Sides& s = sides.at(faceZoneId);
         table.addRow({std::to_string(faceZoneId), name == faceNames.end() ? "(not reported)" : cell(name->second),
                       joinIds(s.side[0]), joinIds(s.side[1])});
-        otherSides = otherSides || !s.otherSides.empty();
     }
     printSection(out, "links", table);
     if (otherSides) {

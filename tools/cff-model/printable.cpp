@@ -12,8 +12,8 @@ void appendHexEscape(std::string& out, unsigned char byte) {
     out += kDigits[byte & 0x0FU];
 }
 
-}  // namespace
-
+// Length of the valid UTF-8 sequence that starts at bytes[pos], or 0 when the
+// byte there does not start one.
 std::size_t utf8SequenceLength(std::string_view bytes, std::size_t pos) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = at(pos);
@@ -45,6 +45,8 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t pos) {
     }
     return length;
 }
+
+}  // namespace
 
 std::string printable(std::string_view bytes) {
     std::string out;

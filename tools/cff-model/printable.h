@@ -15,8 +15,4 @@ std::string printable(std::string_view bytes);
 // Columns that valid UTF-8 text takes on a terminal, one per code point.
 std::size_t displayWidth(std::string_view utf8);
 
-// Length of the valid UTF-8 sequence that starts at bytes[pos], or 0 when the
-// byte there does not start one.
-std::size_t utf8SequenceLength(std::string_view bytes, std::size_t pos);
-
 }  // namespace cffmodel
