@@ -1,8 +1,9 @@
 #include "tests/cfflib/runPython.h"
 
+#include "tests/support/FileBytes.h"
+
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace cfftest {
 namespace {
@@ -28,9 +29,7 @@ PythonRun runPython(const std::string& directory, const std::string& script, con
     command += " > " + quoted(log) + " 2>&1";
     PythonRun run;
     run.status = std::system(command.c_str());
-    std::stringstream printed;
-    printed << std::ifstream(log).rdbuf();
-    run.output = printed.str();
+    run.output = readFileText(log);
     return run;
 }
 

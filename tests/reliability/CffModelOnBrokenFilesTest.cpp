@@ -8,9 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "cfflib/writeCaseFile.h"
 #include "reader/SettingsBlocks.h"
 #include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -27,13 +25,6 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 ProcessResult runTool(const std::vector<std::string>& args, const cfftest::TempDir& dir) {
     const std::string outPath = dir.file("stdout");
@@ -56,18 +47,9 @@ ProcessResult runTool(const std::vector<std::string>& args, const cfftest::TempD
     ::waitpid(pid, &status, 0);
     ProcessResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = cfftest::readFileText(outPath);
+    result.err = cfftest::readFileText(errPath);
     return result;
-}
-
-std::vector<char> bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct BrokenCase {
@@ -111,7 +93,7 @@ TEST_P(CffModelOnBrokenFiles, OneLineOnStderrAndStatusOne) {
     cfftest::TempDir dir;
     zelvor::writeCaseFile(dir.file("valid.h5"), cfftest::richCase());
     const std::string broken = dir.file(std::string(GetParam().name) + ".h5");
-    writeBytes(broken, GetParam().breakBytes(bytesOf(dir.file("valid.h5"))));
+    cfftest::writeFileBytes(broken, GetParam().breakBytes(cfftest::readFileBytes(dir.file("valid.h5"))));
 
     const ProcessResult result = runTool({CFF_MODEL_PATH, broken}, dir);
     EXPECT_EQ(result.status, 1) << result.err;

@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -70,13 +70,6 @@ std::string oneLine(std::string text) {
         }
     }
     return text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 struct Frame {
@@ -178,8 +171,8 @@ ChildOutcome runInChild(std::size_t count, const std::function<std::string(std::
     }
     ChildOutcome outcome;
     outcome.peakResidentKb = usage.ru_maxrss;
-    outcome.diagnostics = readFile(errorPath);
-    std::istringstream lines(readFile(resultPath));
+    outcome.diagnostics = cfftest::readFileText(errorPath);
+    std::istringstream lines(cfftest::readFileText(resultPath));
     std::string line;
     bool sawEnd = false;
     while (std::getline(lines, line)) {

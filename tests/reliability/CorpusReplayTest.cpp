@@ -8,12 +8,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fuzz/checks/Checks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -26,11 +25,6 @@ struct Target {
 };
 
 void PrintTo(const Target& param, std::ostream* out) { *out << param.name; }
-
-std::vector<std::uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<fs::path> inputsOf(const std::string& target) {
     std::vector<fs::path> inputs;
@@ -55,8 +49,10 @@ TEST_P(CorpusReplay, EveryInputPassesItsCheck) {
     cfftest::TempDir scratch;
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
-        const std::vector<std::uint8_t> bytes = readBytes(input);
-        EXPECT_EQ(target.check(bytes.data(), bytes.size(), scratch.path().string()), "");
+        const std::vector<char> bytes = cfftest::readFileBytes(input.string());
+        EXPECT_EQ(target.check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                               scratch.path().string()),
+                  "");
     }
 }
 

@@ -10,15 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cfflib/writeCaseFile.h"
 #include "tests/reliability/BrokenFileCheck.h"
 #include "tests/reliability/ChildRun.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -28,16 +27,6 @@ struct Damage {
     std::vector<char> bytes;
 };
 
-std::vector<char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Inputs on which libhdf5 itself crashed or leaked go to CFF_DAMAGE_FINDINGS
 // when it names a directory, for a report upstream.
 void recordHdf5Finding(const Damage& damage, const std::string& what, const std::string& diagnostics) {
@@ -45,8 +34,8 @@ void recordHdf5Finding(const Damage& damage, const std::string& what, const std:
     ::testing::Test::RecordProperty("hdf5_fault_" + damage.name, what);
     if (const char* dir = std::getenv("CFF_DAMAGE_FINDINGS"); dir != nullptr && *dir != '\0') {
         const std::filesystem::path base = std::filesystem::path(dir) / damage.name;
-        writeBytes(base.string() + ".h5", damage.bytes);
-        writeBytes(base.string() + ".log", std::vector<char>(diagnostics.begin(), diagnostics.end()));
+        cfftest::writeFileBytes(base.string() + ".h5", damage.bytes);
+        cfftest::writeFileBytes(base.string() + ".log", diagnostics);
     }
 }
 
@@ -54,7 +43,7 @@ class DamagedFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         zelvor::writeCaseFile(dir_.file("valid.h5"), cfftest::richCase());
-        valid_ = readBytes(dir_.file("valid.h5"));
+        valid_ = cfftest::readFileBytes(dir_.file("valid.h5"));
         ASSERT_GT(valid_.size(), 512u);
         ASSERT_EQ(cfftest::checkBrokenFile(dir_.file("valid.h5")), "") << "the undamaged file must read";
     }
@@ -69,7 +58,7 @@ protected:
             const cfftest::ChildOutcome outcome = cfftest::runInChild(count, [&](std::size_t i) {
                 const Damage& damage = damages[start + i];
                 const std::string path = dir_.file("damaged.h5");
-                writeBytes(path, damage.bytes);
+                cfftest::writeFileBytes(path, damage.bytes);
                 const std::string failure = cfftest::checkBrokenFile(path);
                 return failure.empty() ? failure : damage.name + ": " + failure;
             });
@@ -97,7 +86,7 @@ protected:
     void blameLeak(const std::vector<Damage>& damages, std::size_t start, std::size_t count) {
         for (std::size_t i = start; i < start + count; ++i) {
             const cfftest::ChildOutcome single = cfftest::runInChild(1, [&](std::size_t) {
-                writeBytes(dir_.file("damaged.h5"), damages[i].bytes);
+                cfftest::writeFileBytes(dir_.file("damaged.h5"), damages[i].bytes);
                 return cfftest::checkBrokenFile(dir_.file("damaged.h5"));
             });
             if (!single.leaked) {
@@ -202,7 +191,7 @@ TEST_F(DamagedFiles, AbsurdExtentsOfASideListAndASettingsBlock) {
     // A tiny file that claims a side list or a settings block of billions of
     // elements must be refused before anything of that size is allocated.
     zelvor::writeCaseFile(dir_.file("extents.h5"), caseWithDistinctExtents());
-    const std::vector<char> base = readBytes(dir_.file("extents.h5"));
+    const std::vector<char> base = cfftest::readFileBytes(dir_.file("extents.h5"));
     std::vector<Damage> damages;
     for (const auto& [what, length] : {std::pair{"side-list", kSideListLength}, std::pair{"block", kBlockLength}}) {
         for (std::uint64_t absurd : {std::uint64_t{1} << 31, std::uint64_t{1} << 40, std::uint64_t{1} << 62,
