@@ -5,6 +5,10 @@
 
 namespace gtm {
 
+// The zone kinds of IModelSink::addZone.
+inline constexpr std::int32_t kFaceZoneKind = 1;
+inline constexpr std::int32_t kCellZoneKind = 2;
+
 // The host's location model as a model reader fills it. The virtual
 // operations are declared in the order of the host's table, so that a host
 // built elsewhere and a reader built here agree on every slot.

@@ -28,8 +28,6 @@ using zelvor::CffFaceZoneInfoType;
 using zelvor::CffZoneClass;
 using zelvor::CffZoneSizeType;
 
-constexpr std::int32_t kFaceZoneKind = 1;
-constexpr std::int32_t kCellZoneKind = 2;
 constexpr std::int32_t kCellZoneValue = -1;
 constexpr std::string_view kPeriodicType = "periodic";
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/cff-model/printable.h"
-#include "tools/cff-model/zoneKinds.h"
+#include "reader/IModelSink.h"
 
 namespace cffmodel {
 namespace {
@@ -58,8 +58,8 @@ void writeDotGraph(std::ostream& out, const std::string& fileName, const Collect
     std::vector<std::int32_t> faceOrder;
     std::vector<std::int32_t> cellOrder;
     for (const auto& zone : model.zones) {
-        if (zone.kind == kFaceZoneKind && faces.emplace(zone.id, &zone).second) faceOrder.push_back(zone.id);
-        if (zone.kind == kCellZoneKind && cells.emplace(zone.id, &zone).second) cellOrder.push_back(zone.id);
+        if (zone.kind == gtm::kFaceZoneKind && faces.emplace(zone.id, &zone).second) faceOrder.push_back(zone.id);
+        if (zone.kind == gtm::kCellZoneKind && cells.emplace(zone.id, &zone).second) cellOrder.push_back(zone.id);
     }
 
     // Face zones in report order, then those that only turn up in links or

@@ -6,7 +6,7 @@
 
 #include "tools/cff-model/Table.h"
 #include "tools/cff-model/printable.h"
-#include "tools/cff-model/zoneKinds.h"
+#include "reader/IModelSink.h"
 
 namespace cffmodel {
 namespace {
@@ -31,9 +31,9 @@ void printZones(std::ostream& out, const CollectedModel& model) {
     Table cells({{"id", Align::Right}, {"name"}, {"type"}});
     Table others({{"id", Align::Right}, {"kind", Align::Right}, {"name"}, {"type"}, {"value", Align::Right}});
     for (const auto& zone : model.zones) {
-        if (zone.kind == kFaceZoneKind) {
+        if (zone.kind == gtm::kFaceZoneKind) {
             faces.addRow({std::to_string(zone.id), cell(zone.name), cell(zone.type), std::to_string(zone.value)});
-        } else if (zone.kind == kCellZoneKind) {
+        } else if (zone.kind == gtm::kCellZoneKind) {
             cells.addRow({std::to_string(zone.id), cell(zone.name), cell(zone.type)});
         } else {
             others.addRow({std::to_string(zone.id), std::to_string(zone.kind), cell(zone.name), cell(zone.type),
@@ -60,7 +60,7 @@ std::string joinIds(const std::vector<std::int32_t>& ids) {
 void printLinks(std::ostream& out, const CollectedModel& model) {
     std::map<std::int32_t, std::string> faceNames;
     for (const auto& zone : model.zones) {
-        if (zone.kind == kFaceZoneKind) faceNames.emplace(zone.id, zone.name);
+        if (zone.kind == gtm::kFaceZoneKind) faceNames.emplace(zone.id, zone.name);
     }
 
     // One row per face zone, in the order its first link arrived. Links with
