@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/CollectedModel.h"
-#include "reader/IModelSink.h"
+#include "cff-location-model/IModelSink.h"
 
 namespace gtm::host {
 

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "host/PluginError.h"
-#include "plugin/CreateRequest.h"
-#include "plugin/PluginServices.h"
-#include "plugin/RegisterParams.h"
+#include "cff-location-model/CreateRequest.h"
+#include "cff-location-model/PluginServices.h"
+#include "cff-location-model/RegisterParams.h"
 
 namespace gtm::host {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/Registration.h"
-#include "reader/IModelBuilder.h"
+#include "cff-location-model/IModelBuilder.h"
 
 namespace gtm::host {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/IModelSink.h"
+#include "cff-location-model/IModelSink.h"
 
 namespace gtm::host {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/PluginCallbacks.h"
+#include "cff-location-model/PluginCallbacks.h"
 
 namespace gtm::host {
 

@@ -1,4 +1,4 @@
-#include "reader/Scanner.h"
+#include "cff-location-model/Scanner.h"
 
 #include <cstddef>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <set>
 
-#include "reader/IModelBuilder.h"
+#include "cff-location-model/IModelBuilder.h"
 
 namespace gtm::plugin {
 

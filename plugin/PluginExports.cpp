@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "plugin/PluginCallbacks.h"
+#include "cff-location-model/PluginCallbacks.h"
 #include "plugin/PluginShell.h"
 
 // The only two symbols the module exports. PF_initPlugin hands the host the

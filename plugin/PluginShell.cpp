@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/CreateRequest.h"
+#include "cff-location-model/CreateRequest.h"
 #include "plugin/ObjectRegistry.h"
-#include "plugin/PluginServices.h"
-#include "plugin/RegisterParams.h"
+#include "cff-location-model/PluginServices.h"
+#include "cff-location-model/RegisterParams.h"
 #include "reader/CommonFileReader.h"
 
 namespace gtm::plugin {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plugin/PluginCallbacks.h"
+#include "cff-location-model/PluginCallbacks.h"
 
 namespace gtm::plugin {
 

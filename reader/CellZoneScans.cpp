@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cff/CffFileProvider.h"
-#include "reader/Scanner.h"
+#include "cff-location-model/Scanner.h"
 #include "reader/ByteSet.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/ZoneIdBatch.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/IModelBuilder.h"
+#include "cff-location-model/IModelBuilder.h"
 
 namespace gtm::import {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cff/CffBase.h"
-#include "reader/Scanner.h"
+#include "cff-location-model/Scanner.h"
 #include "reader/ThreadRecordFields.h"
 #include "reader/readZoneNameAndType.h"
 

@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "reader/Scanner.h"
+#include "cff-location-model/Scanner.h"
 
 namespace {
 

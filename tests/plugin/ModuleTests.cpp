@@ -11,9 +11,9 @@
 #include "cfflib/writeCaseFile.h"
 #include "host/PluginManager.h"
 #include "host/RecordingSink.h"
-#include "plugin/CreateRequest.h"
-#include "plugin/PluginServices.h"
-#include "plugin/RegisterParams.h"
+#include "cff-location-model/CreateRequest.h"
+#include "cff-location-model/PluginServices.h"
+#include "cff-location-model/RegisterParams.h"
 #include "tests/support/TempDir.h"
 
 // The built module file, driven only through what a host sees: the two

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "plugin/CreateRequest.h"
+#include "cff-location-model/CreateRequest.h"
 #include "plugin/ObjectRegistry.h"
-#include "plugin/PluginServices.h"
+#include "cff-location-model/PluginServices.h"
 #include "plugin/PluginShell.h"
-#include "plugin/RegisterParams.h"
+#include "cff-location-model/RegisterParams.h"
 #include "reader/CommonFileReader.h"
 
 namespace {

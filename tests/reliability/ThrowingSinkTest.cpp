@@ -14,9 +14,9 @@
 #include "cfflib/Hdf5Diagnostics.h"
 #include "cfflib/writeCaseFile.h"
 #include "host/RecordingSink.h"
-#include "plugin/CreateRequest.h"
+#include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
-#include "reader/IModelBuilder.h"
+#include "cff-location-model/IModelBuilder.h"
 #include "tests/reliability/SmallCase.h"
 #include "tests/support/TempDir.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/CollectedModel.h"
-#include "reader/IModelBuilder.h"
+#include "cff-location-model/IModelBuilder.h"
 
 namespace cffmodel {
 

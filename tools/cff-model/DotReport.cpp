@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/cff-model/printable.h"
-#include "reader/IModelSink.h"
+#include "cff-location-model/IModelSink.h"
 
 namespace cffmodel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tools/cff-model/Table.h"
 #include "tools/cff-model/printable.h"
-#include "reader/IModelSink.h"
+#include "cff-location-model/IModelSink.h"
 
 namespace cffmodel {
 namespace {

@@ -1,9 +1,9 @@
 #include <set>
 
-#include "plugin/CreateRequest.h"
-#include "plugin/PluginServices.h"
-#include "plugin/RegisterParams.h"
-#include "reader/IModelBuilder.h"
+#include "cff-location-model/CreateRequest.h"
+#include "cff-location-model/PluginServices.h"
+#include "cff-location-model/RegisterParams.h"
+#include "cff-location-model/IModelBuilder.h"
 #include "tests/host/fakes/FakePluginState.h"
 
 // A plug-in with the real ABI and a trivial builder, so the manager's tests

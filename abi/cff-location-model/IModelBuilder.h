@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/IModelSink.h"
+#include "cff-location-model/IModelSink.h"
 
 namespace gtm {
 

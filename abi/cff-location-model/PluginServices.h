@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/PluginCallbacks.h"
+#include "cff-location-model/PluginCallbacks.h"
 
 extern "C" {
 
