@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "cfflib/CaseDescription.h"
+#include "cfflib/writer/CaseDescription.h"
 
 namespace cffbench {
 

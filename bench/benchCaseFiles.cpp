@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "bench/benchCaseDescription.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 
 namespace cffbench {
 

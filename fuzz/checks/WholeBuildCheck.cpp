@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "cfflib/CaseDescription.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/CaseDescription.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "fuzz/checks/Checks.h"
 #include "fuzz/checks/Describe.h"
 #include "fuzz/checks/FuzzInput.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cff/CffFileProvider.h"
-#include "cfflib/Hdf5Diagnostics.h"
+#include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "tests/support/TempDir.h"
 
 namespace cfftest {

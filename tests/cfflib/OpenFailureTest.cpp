@@ -7,9 +7,9 @@
 
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
-#include "cfflib/CffWriteError.h"
-#include "cfflib/Hdf5ErrorHandlerProbe.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/CffWriteError.h"
+#include "cfflib/hdf/Hdf5ErrorHandlerProbe.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
 #include "tests/cfflib/TestCaseFile.h"
 

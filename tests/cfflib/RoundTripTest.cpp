@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "cfflib/RawCaseWriter.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/RawCaseWriter.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "cfflib/RawCaseWriter.h"
+#include "cfflib/writer/RawCaseWriter.h"
 
 namespace cfftest {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "cfflib/CffWriteError.h"
-#include "cfflib/RawCaseWriter.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/CffWriteError.h"
+#include "cfflib/writer/RawCaseWriter.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
 
 namespace {

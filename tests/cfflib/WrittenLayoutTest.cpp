@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
 #include "tests/cfflib/runPython.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "host/PluginManager.h"
 #include "host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "host/RecordingSink.h"
 
 namespace readertest {

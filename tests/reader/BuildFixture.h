@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cfflib/CaseDescription.h"
+#include "cfflib/writer/CaseDescription.h"
 #include "reader/CommonFileReader.h"
 #include "tests/support/TempDir.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cfflib/CaseDescription.h"
+#include "cfflib/writer/CaseDescription.h"
 
 namespace readertest {
 

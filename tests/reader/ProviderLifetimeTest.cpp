@@ -8,7 +8,7 @@
 
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
-#include "cfflib/RawCaseWriter.h"
+#include "cfflib/writer/RawCaseWriter.h"
 #include "host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
 #include "tests/reader/CaseBuilders.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "cfflib/Hdf5Diagnostics.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/hdf/Hdf5Diagnostics.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/ObjectRegistry.h"

@@ -9,7 +9,7 @@
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
-#include "cfflib/Hdf5Diagnostics.h"
+#include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "reader/SettingsBlocks.h"

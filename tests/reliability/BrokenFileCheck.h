@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cfflib/CaseDescription.h"
+#include "cfflib/writer/CaseDescription.h"
 
 namespace cfftest {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "reader/SettingsBlocks.h"
 #include "tests/reliability/BrokenFileCheck.h"
 #include "tests/support/FileBytes.h"

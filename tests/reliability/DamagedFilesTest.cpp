@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tests/reliability/BrokenFileCheck.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/support/FileBytes.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "cfflib/RawCaseWriter.h"
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/RawCaseWriter.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "runTool.h"
 #include "tests/support/TempDir.h"
 

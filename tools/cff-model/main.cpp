@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "cfflib/Hdf5ProcessExit.h"
+#include "cfflib/hdf/Hdf5ProcessExit.h"
 #include "tools/cff-model/run.h"
 
 int main(int argc, char** argv) {

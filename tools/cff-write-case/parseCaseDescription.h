@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cfflib/CaseDescription.h"
+#include "cfflib/writer/CaseDescription.h"
 #include "tools/cff-write-case/DescriptionProblem.h"
 
 namespace cffwrite {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cfflib/writeCaseFile.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tools/cff-write-case/parseCaseDescription.h"
 #include "tools/cff-write-case/readDescriptionDocument.h"
 

@@ -1,0 +1,169 @@
+#include "cfflib/casefile/LayoutReader.h"
+
+#include <limits>
+
+#include "cff/CffFormatError.h"
+#include "cfflib/hdf/HdfError.h"
+#include "cfflib/casefile/datasetSummary.h"
+#include "cfflib/hdf/hdfDatasetReads.h"
+
+namespace zelvor {
+namespace {
+
+// Extents past these are refused before any memory is taken: a few bytes of
+// header can declare a dataset of any size.
+constexpr std::uint64_t kMaxElements = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t kMaxBytes = std::uint64_t{4} << 30;
+// Data a dataset may declare beyond what its storage explains (fill values of
+// a small unwritten dataset), and the largest expansion of stored data.
+constexpr std::uint64_t kUnbackedAllowance = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMaxExpansion = 1100;
+
+const char* foundText(hdf::HdfObjectLookup::Found found) {
+    using Found = hdf::HdfObjectLookup::Found;
+    switch (found) {
+        case Found::Group: return "found a group";
+        case Found::Dataset: return "found a dataset";
+        case Found::OtherObject: return "found an object that is neither a group nor a dataset";
+        case Found::ExternalLink: return "found an external link; links to other files are refused";
+        case Found::OtherLink: return "found a user-defined link; only hard and soft links are followed";
+        case Found::Dangling: return "found a soft link to nothing";
+        case Found::RefusedTraversal: return "found a soft link through an external link; links to other files are refused";
+        case Found::Absent: break;
+    }
+    return "found nothing";
+}
+
+}  // namespace
+
+void LayoutReader::fail(const std::string& path, const std::string& problem) const {
+    throw CffFormatError(fileName_, path, problem);
+}
+
+std::optional<hdf::HdfId> LayoutReader::optionalGroup(const std::string& path) const {
+    using Found = hdf::HdfObjectLookup::Found;
+    hdf::HdfObjectLookup found;
+    try {
+        found = reader_.lookup(path);
+    } catch (const hdf::HdfError& e) {
+        fail(path, e.what());
+    }
+    if (found.found == Found::Absent) {
+        return std::nullopt;
+    }
+    if (found.found != Found::Group || found.where != path) {
+        fail(found.where, std::string("expected a group, ") + foundText(found.found));
+    }
+    return std::move(found.object);
+}
+
+std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const std::string& path) const {
+    using Found = hdf::HdfObjectLookup::Found;
+    hdf::HdfObjectLookup found;
+    Dataset dataset;
+    dataset.path = path;
+    try {
+        found = reader_.lookup(path);
+        if (found.found == Found::Absent) {
+            return std::nullopt;
+        }
+        if (found.where != path) {
+            fail(found.where, std::string("expected a group, ") + foundText(found.found));
+        }
+        if (found.found != Found::Dataset) {
+            fail(path, std::string("expected a dataset, ") + foundText(found.found));
+        }
+        dataset.id = std::move(found.object);
+        dataset.info = hdf::describeDataset(dataset.id);
+    } catch (const hdf::HdfError& e) {
+        fail(path, e.what());
+    }
+    if (dataset.info.externalStorage) {
+        fail(path, "the dataset keeps its data in external files; data from other files is refused");
+    }
+    if (dataset.info.virtualLayout) {
+        fail(path, "the dataset has a virtual layout; data from other files is refused");
+    }
+    if (dataset.info.space == hdf::SpaceKind::Null) {
+        fail(path, "the dataset has a null dataspace");
+    }
+    std::uint64_t elements = 1;
+    for (const std::uint64_t d : dataset.info.dims) {
+        if (d != 0 && elements > kMaxElements / d) {
+            fail(path, "the dataset's " + shapeText(dataset.info.dims) + " extent is too large to read");
+        }
+        elements *= d;
+    }
+    const std::uint64_t elementBytes = dataset.info.variableString ? sizeof(char*) : dataset.info.typeSize;
+    if (elements > kMaxElements || (elementBytes != 0 && elements > kMaxBytes / elementBytes)) {
+        fail(path, "the dataset's " + shapeText(dataset.info.dims) + " extent is too large to read");
+    }
+    // A few header bytes can declare data that the file does not hold; HDF5
+    // would then fill the whole extent with fill values in memory. Stored
+    // data may be compressed, but no filter packs more than about a thousand
+    // bytes into one, so a dataset that claims far more than its storage can
+    // explain is refused before anything is allocated for it.
+    const std::uint64_t declaredBytes = elements * elementBytes;
+    if (!dataset.info.variableString && declaredBytes > kUnbackedAllowance &&
+        declaredBytes / kMaxExpansion > dataset.info.storedBytes) {
+        fail(path, "the dataset declares " + std::to_string(declaredBytes) + " bytes of data but the file stores " +
+                       std::to_string(dataset.info.storedBytes));
+    }
+    dataset.elements = static_cast<std::size_t>(elements);
+    return dataset;
+}
+
+LayoutReader::Dataset LayoutReader::requiredDataset(const std::string& path) const {
+    std::optional<Dataset> dataset = optionalDataset(path);
+    if (!dataset) {
+        fail(path, "required dataset is missing");
+    }
+    return std::move(*dataset);
+}
+
+std::vector<std::string> LayoutReader::memberNames(const std::string& path, const hdf::HdfId& group) const {
+    try {
+        return reader_.memberNames(group);
+    } catch (const hdf::HdfError& e) {
+        fail(path, e.what());
+    }
+}
+
+namespace {
+
+template <typename Read>
+auto guardedRead(const LayoutReader& layout, const LayoutReader::Dataset& dataset, Read read) {
+    try {
+        return read();
+    } catch (const hdf::HdfError& e) {
+        layout.fail(dataset.path, e.kind() == hdf::HdfError::Kind::OutOfRange
+                                      ? std::string(e.what())
+                                      : std::string("cannot read the data: ") + e.what());
+    }
+}
+
+}  // namespace
+
+std::vector<std::int32_t> LayoutReader::readInt32(const Dataset& dataset) const {
+    return guardedRead(*this, dataset, [&] { return hdf::readInt32(dataset.id, dataset.elements); });
+}
+
+std::vector<std::uint64_t> LayoutReader::readUInt64(const Dataset& dataset) const {
+    return guardedRead(*this, dataset, [&] { return hdf::readUInt64(dataset.id, dataset.elements); });
+}
+
+std::string LayoutReader::readBytes(const Dataset& dataset) const {
+    return guardedRead(*this, dataset, [&] { return hdf::readBytes(dataset.id, dataset.elements); });
+}
+
+std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
+    return guardedRead(*this, dataset,
+                       [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
+}
+
+StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
+    return guardedRead(*this, dataset,
+                       [&] { return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements); });
+}
+
+}  // namespace zelvor

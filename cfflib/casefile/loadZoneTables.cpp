@@ -1,0 +1,141 @@
+#include "cfflib/casefile/loadZoneTables.h"
+
+#include <string>
+
+#include "cff/CffCellZoneInfoType.h"
+#include "cff/CffFaceZoneInfoType.h"
+#include "cff/CffZoneSizeType.h"
+#include "cfflib/casefile/datasetSummary.h"
+
+namespace zelvor {
+namespace {
+
+using hdf::DataClass;
+using Dataset = LayoutReader::Dataset;
+
+const char* classText(DataClass dataClass) {
+    switch (dataClass) {
+        case DataClass::Integer: return "integer";
+        case DataClass::Float: return "float";
+        case DataClass::String: return "string";
+        case DataClass::Other: break;
+    }
+    return "other";
+}
+
+// Fails unless the dataset has the class and the dimensions given; a
+// dimension of -1 accepts any extent.
+void requireShape(const LayoutReader& layout, const Dataset& dataset, DataClass dataClass,
+                  const std::vector<std::int64_t>& dims) {
+    bool fits = dataset.info.dataClass == dataClass && dataset.info.dims.size() == dims.size();
+    // Integers are read through HDF5's conversion; a file type of some other
+    // width (a damaged header can claim gigabytes per element) is no integer
+    // field of ours.
+    if (dataClass == DataClass::Integer) {
+        const std::size_t width = dataset.info.typeSize;
+        fits = fits && (width == 1 || width == 2 || width == 4 || width == 8);
+    }
+    for (std::size_t i = 0; fits && i < dims.size(); ++i) {
+        fits = dims[i] < 0 || dataset.info.dims[i] == static_cast<std::uint64_t>(dims[i]);
+    }
+    if (fits) {
+        return;
+    }
+    std::string expected = std::to_string(dims.size()) + "-D [";
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+        expected += (i == 0 ? "" : ", ") + (dims[i] < 0 ? std::string("*") : std::to_string(dims[i]));
+    }
+    layout.fail(dataset.path, "expected " + expected + "] " + classText(dataClass) + " dataset, found " +
+                                  datasetSummary(dataset.info));
+}
+
+void readSide(const LayoutReader& layout, const std::string& group, std::size_t side, ZoneColumns& table) {
+    const std::string offsetsPath = group + "/cells" + std::to_string(side) + "_offsets";
+    const std::string cellsPath = group + "/cells" + std::to_string(side);
+    std::optional<Dataset> offsets = layout.optionalDataset(offsetsPath);
+    std::optional<Dataset> cells = layout.optionalDataset(cellsPath);
+    if (!offsets && !cells) {
+        return;
+    }
+    if (!cells) {
+        layout.fail(cellsPath, "required dataset is missing (" + offsetsPath + " exists)");
+    }
+    if (!offsets) {
+        layout.fail(offsetsPath, "required dataset is missing (" + cellsPath + " exists)");
+    }
+    const auto rows = static_cast<std::int64_t>(table.rows());
+    requireShape(layout, *offsets, DataClass::Integer, {rows + 1});
+    requireShape(layout, *cells, DataClass::Integer, {-1});
+
+    std::vector<std::uint64_t> bounds = layout.readUInt64(*offsets);
+    std::vector<std::int32_t> members = layout.readInt32(*cells);
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (i > 0 && bounds[i] < bounds[i - 1]) {
+            layout.fail(offsetsPath, "offsets decrease at row " + std::to_string(i) + " (" +
+                                         std::to_string(bounds[i - 1]) + " then " + std::to_string(bounds[i]) + ")");
+        }
+        if (bounds[i] > members.size()) {
+            layout.fail(offsetsPath, "offset " + std::to_string(bounds[i]) + " at row " + std::to_string(i) +
+                                         " runs past the " + std::to_string(members.size()) + " entries of " +
+                                         cellsPath);
+        }
+    }
+    table.offsets[side] = std::move(bounds);
+    table.cells[side] = std::move(members);
+}
+
+void readClass(const LayoutReader& layout, const std::string& group, std::size_t infoWidth, bool hasSides,
+               ZoneColumns& table) {
+    if (!layout.optionalGroup(group)) {
+        return;
+    }
+    const Dataset ids = layout.requiredDataset(group + "/id");
+    requireShape(layout, ids, DataClass::Integer, {-1});
+    table.ids = layout.readInt32(ids);
+    const auto rows = static_cast<std::int64_t>(table.rows());
+
+    if (std::optional<Dataset> names = layout.optionalDataset(group + "/name")) {
+        requireShape(layout, *names, DataClass::String, {rows});
+        table.names = layout.readStringColumn(*names);
+    }
+    if (std::optional<Dataset> types = layout.optionalDataset(group + "/type")) {
+        requireShape(layout, *types, DataClass::String, {rows});
+        table.types = layout.readStringColumn(*types);
+    }
+    if (std::optional<Dataset> info = layout.optionalDataset(group + "/info")) {
+        requireShape(layout, *info, DataClass::Integer, {rows, static_cast<std::int64_t>(infoWidth)});
+        table.info = layout.readInt32(*info);
+    }
+    if (std::optional<Dataset> sizes = layout.optionalDataset(group + "/size")) {
+        requireShape(layout, *sizes, DataClass::Integer, {rows, kZoneSizeCount});
+        table.sizes = layout.readUInt64(*sizes);
+    }
+    if (hasSides) {
+        readSide(layout, group, 0, table);
+        readSide(layout, group, 1, table);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ZoneTables> loadZoneTables(const LayoutReader& layout) {
+    auto tables = std::make_unique<ZoneTables>();
+    if (!layout.optionalGroup("/zones")) {
+        return tables;
+    }
+    readClass(layout, "/zones/face", kFaceZoneInfoCount, true, tables->face);
+    readClass(layout, "/zones/cell", kCellZoneInfoCount, false, tables->cell);
+
+    if (const std::optional<ZoneTables::Duplicate> duplicate = tables->buildIndex()) {
+        const auto where = [](const ZoneTables::Location& at) {
+            return std::string(at.zoneClass == CffZoneClass::Face ? "face" : "cell") + " zone row " +
+                   std::to_string(at.row);
+        };
+        layout.fail(duplicate->second.zoneClass == CffZoneClass::Face ? "/zones/face/id" : "/zones/cell/id",
+                    "zone id " + std::to_string(duplicate->id) + " occurs twice (" + where(duplicate->first) +
+                        " and " + where(duplicate->second) + ")");
+    }
+    return tables;
+}
+
+}  // namespace zelvor

@@ -1,0 +1,265 @@
+#include "cfflib/hdf/hdfDatasetReads.h"
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "cfflib/hdf/HdfError.h"
+
+namespace zelvor::hdf {
+namespace {
+
+std::string className(H5T_class_t cls) {
+    switch (cls) {
+        case H5T_TIME: return "time";
+        case H5T_BITFIELD: return "bitfield";
+        case H5T_OPAQUE: return "opaque";
+        case H5T_COMPOUND: return "compound";
+        case H5T_REFERENCE: return "reference";
+        case H5T_ENUM: return "enum";
+        case H5T_VLEN: return "variable-length sequence";
+        case H5T_ARRAY: return "array";
+        default: return "unknown-class";
+    }
+}
+
+StringPadding paddingOf(H5T_str_t pad) {
+    switch (pad) {
+        case H5T_STR_NULLPAD: return StringPadding::NullPad;
+        case H5T_STR_SPACEPAD: return StringPadding::SpacePad;
+        default: return StringPadding::NullTerm;
+    }
+}
+
+H5T_str_t hdfPadding(StringPadding pad) {
+    switch (pad) {
+        case StringPadding::NullPad: return H5T_STR_NULLPAD;
+        case StringPadding::SpacePad: return H5T_STR_SPACEPAD;
+        case StringPadding::NullTerm: break;
+    }
+    return H5T_STR_NULLTERM;
+}
+
+H5T_cset_t hdfCharset(CharacterSet cset) { return cset == CharacterSet::Utf8 ? H5T_CSET_UTF8 : H5T_CSET_ASCII; }
+
+// Aborts a conversion at the first value outside the memory type's range.
+H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, void* outOfRange) {
+    if (kind == H5T_CONV_EXCEPT_RANGE_HI || kind == H5T_CONV_EXCEPT_RANGE_LOW) {
+        *static_cast<bool*>(outOfRange) = true;
+        return H5T_CONV_ABORT;
+    }
+    return H5T_CONV_UNHANDLED;
+}
+
+template <typename T>
+std::vector<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
+    std::vector<T> values(count);
+    if (count == 0) {
+        return values;
+    }
+    bool outOfRange = false;
+    HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
+    if (!dxpl.valid() || H5Pset_type_conv_cb(dxpl.get(), &abortOnRange, &outOfRange) < 0) {
+        throwHdfFailure("preparing a read");
+    }
+    if (H5Dread(dataset.get(), memoryType, H5S_ALL, H5S_ALL, dxpl.get(), values.data()) < 0) {
+        if (outOfRange) {
+            H5Eclear2(H5E_DEFAULT);
+            throw HdfError(HdfError::Kind::OutOfRange, std::string("a stored value does not fit ") + typeName);
+        }
+        throwHdfFailure("H5Dread");
+    }
+    return values;
+}
+
+// The length of a fixed-length text without its padding.
+std::size_t trimmedLength(const char* text, std::size_t length, StringPadding padding) {
+    std::size_t end = length;
+    switch (padding) {
+        case StringPadding::NullTerm: {
+            const void* nul = std::memchr(text, '\0', length);
+            end = nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+            break;
+        }
+        case StringPadding::NullPad:
+            while (end > 0 && text[end - 1] == '\0') --end;
+            break;
+        case StringPadding::SpacePad:
+            while (end > 0 && text[end - 1] == ' ') --end;
+            break;
+    }
+    return end;
+}
+
+// Frees what HDF5 allocated for variable-length strings, also when a read
+// fails half-way or a later copy throws.
+class VlenBuffer {
+public:
+    VlenBuffer(std::size_t count, hid_t memoryType, hid_t space)
+        : pointers_(count, nullptr), memoryType_(memoryType), space_(space) {}
+    ~VlenBuffer() { H5Dvlen_reclaim(memoryType_, space_, H5P_DEFAULT, pointers_.data()); }
+    VlenBuffer(const VlenBuffer&) = delete;
+    VlenBuffer& operator=(const VlenBuffer&) = delete;
+    std::vector<char*>& pointers() { return pointers_; }
+
+private:
+    std::vector<char*> pointers_;
+    hid_t memoryType_;
+    hid_t space_;
+};
+
+}  // namespace
+
+DatasetInfo describeDataset(const HdfId& dataset) {
+    DatasetInfo info;
+    HdfId type = HdfId::datatype(H5Dget_type(dataset.get()));
+    if (!type.valid()) {
+        throwHdfFailure("H5Dget_type");
+    }
+    const H5T_class_t cls = H5Tget_class(type.get());
+    info.typeSize = H5Tget_size(type.get());
+    switch (cls) {
+        case H5T_INTEGER:
+            info.dataClass = DataClass::Integer;
+            info.isSigned = H5Tget_sign(type.get()) == H5T_SGN_2;
+            break;
+        case H5T_FLOAT:
+            info.dataClass = DataClass::Float;
+            info.isSigned = true;
+            break;
+        case H5T_STRING: {
+            info.dataClass = DataClass::String;
+            const htri_t variable = H5Tis_variable_str(type.get());
+            if (variable < 0) {
+                throwHdfFailure("H5Tis_variable_str");
+            }
+            info.variableString = variable > 0;
+            info.padding = paddingOf(H5Tget_strpad(type.get()));
+            info.charset = H5Tget_cset(type.get()) == H5T_CSET_UTF8 ? CharacterSet::Utf8 : CharacterSet::Ascii;
+            break;
+        }
+        default:
+            info.dataClass = DataClass::Other;
+            info.otherClassName = className(cls);
+            break;
+    }
+
+    HdfId space = HdfId::dataspace(H5Dget_space(dataset.get()));
+    if (!space.valid()) {
+        throwHdfFailure("H5Dget_space");
+    }
+    switch (H5Sget_simple_extent_type(space.get())) {
+        case H5S_SCALAR: info.space = SpaceKind::Scalar; break;
+        case H5S_SIMPLE: info.space = SpaceKind::Simple; break;
+        default: info.space = SpaceKind::Null; break;
+    }
+    if (info.space == SpaceKind::Simple) {
+        const int rank = H5Sget_simple_extent_ndims(space.get());
+        if (rank < 0) {
+            throwHdfFailure("H5Sget_simple_extent_ndims");
+        }
+        std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+        if (rank > 0 && H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
+            throwHdfFailure("H5Sget_simple_extent_dims");
+        }
+        info.dims.assign(dims.begin(), dims.end());
+    }
+
+    HdfId dcpl = HdfId::propertyList(H5Dget_create_plist(dataset.get()));
+    if (!dcpl.valid()) {
+        throwHdfFailure("H5Dget_create_plist");
+    }
+    info.storedBytes = H5Dget_storage_size(dataset.get());
+    info.externalStorage = H5Pget_external_count(dcpl.get()) > 0;
+    info.virtualLayout = H5Pget_layout(dcpl.get()) == H5D_VIRTUAL;
+    return info;
+}
+
+std::vector<std::int32_t> readInt32(const HdfId& dataset, std::size_t count) {
+    return readIntegers<std::int32_t>(dataset, count, H5T_NATIVE_INT32, "a 32-bit signed integer");
+}
+
+std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count) {
+    return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
+}
+
+std::string readBytes(const HdfId& dataset, std::size_t count) {
+    std::string bytes(count, '\0');
+    if (count > 0 && H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) {
+        throwHdfFailure("H5Dread");
+    }
+    return bytes;
+}
+
+namespace {
+
+// Reads every text of a string dataset with one H5Dread and hands each to
+// add, in row order, as a view that lives until add returns. reserve learns
+// the row count and an estimate of the bytes first.
+template <typename Reserve, typename Add>
+void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, Reserve reserve, Add add) {
+    if (count == 0) {
+        return;
+    }
+    // The memory type takes the file's character set: HDF5 will not convert
+    // between ASCII and UTF-8 strings.
+    HdfId memoryType = HdfId::datatype(H5Tcopy(H5T_C_S1));
+    if (!memoryType.valid() || H5Tset_cset(memoryType.get(), hdfCharset(info.charset)) < 0) {
+        throwHdfFailure("preparing a string type");
+    }
+    if (info.variableString) {
+        HdfId space = HdfId::dataspace(H5Dget_space(dataset.get()));
+        if (!space.valid() || H5Tset_size(memoryType.get(), H5T_VARIABLE) < 0) {
+            throwHdfFailure("preparing a string read");
+        }
+        VlenBuffer buffer(count, memoryType.get(), space.get());
+        if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.pointers().data()) < 0) {
+            throwHdfFailure("H5Dread");
+        }
+        std::size_t bytes = 0;
+        for (const char* text : buffer.pointers()) {
+            bytes += text == nullptr ? 0 : std::strlen(text);
+        }
+        reserve(count, bytes);
+        for (const char* text : buffer.pointers()) {
+            add(text == nullptr ? std::string_view() : std::string_view(text));
+        }
+        return;
+    }
+
+    const std::size_t length = info.typeSize;
+    if (H5Tset_size(memoryType.get(), length) < 0 ||
+        H5Tset_strpad(memoryType.get(), hdfPadding(info.padding)) < 0) {
+        throwHdfFailure("preparing a string read");
+    }
+    // Left uninitialised: H5Dread writes every byte.
+    const std::unique_ptr<char[]> raw(new char[count * length]);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, raw.get()) < 0) {
+        throwHdfFailure("H5Dread");
+    }
+    reserve(count, count * length);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* text = raw.get() + i * length;
+        add(std::string_view(text, trimmedLength(text, length, info.padding)));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    std::vector<std::string> texts;
+    forEachString(
+        dataset, info, count, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
+        [&](std::string_view text) { texts.emplace_back(text); });
+    return texts;
+}
+
+StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    StringColumn column;
+    forEachString(
+        dataset, info, count, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
+        [&](std::string_view text) { column.append(text); });
+    return column;
+}
+
+}  // namespace zelvor::hdf

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cfflib/hdf/DatasetInfo.h"
+#include "cfflib/hdf/HdfId.h"
+#include "cfflib/hdf/StringColumn.h"
+
+namespace zelvor::hdf {
+
+// Type, dataspace and storage of an open dataset, without reading its data.
+DatasetInfo describeDataset(const HdfId& dataset);
+
+// Each read takes the whole dataset with one H5Dread; count is the number of
+// elements the caller has checked it to hold. Integer reads convert from any
+// stored integer type and throw HdfError(OutOfRange) for a value that does not
+// fit, instead of clamping it.
+std::vector<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
+std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
+// The bytes of an unsigned 8-bit integer dataset, every value kept.
+std::string readBytes(const HdfId& dataset, std::size_t count);
+// The texts of a string dataset (fixed- or variable-length, as info says):
+// fixed-length ones trimmed by their padding, null variable-length ones empty.
+std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
+// The same texts in one buffer.
+StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
+
+}  // namespace zelvor::hdf
