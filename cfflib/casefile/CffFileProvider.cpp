@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "cfflib/casefile/CaseFile.h"
-#include "cfflib/hdf/Hdf5ErrorGuard.h"
+#include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/casefile/ZoneTables.h"
 
 namespace zelvor {
@@ -21,7 +21,7 @@ bool isBlockName(const std::string& name) {
 CffFileProvider::CffFileProvider() { ++liveProviders; }
 
 CffFileProvider::~CffFileProvider() {
-    const hdf::Hdf5ErrorGuard quiet;
+    const hdf::HdfErrorScope quiet;
     file_.reset();
     --liveProviders;
 }
@@ -29,7 +29,7 @@ CffFileProvider::~CffFileProvider() {
 std::size_t CffFileProvider::liveCount() { return liveProviders.load(); }
 
 bool CffFileProvider::startReading(const std::string& fileName, CffDataClass dataClass) {
-    const hdf::Hdf5ErrorGuard quiet;
+    const hdf::HdfErrorScope quiet;
     // Whatever happens below, nothing of an earlier file stays visible.
     setZoneTables(nullptr);
     file_.reset();
@@ -51,7 +51,7 @@ bool CffFileProvider::readSettingsText(int caseIndex, const std::string& blockNa
     if (caseIndex != 0 || !file_ || !isBlockName(blockName)) {
         return false;
     }
-    const hdf::Hdf5ErrorGuard quiet;
+    const hdf::HdfErrorScope quiet;
     const std::string group = !settingsPath.empty() && settingsPath.back() == '/'
                                   ? settingsPath.substr(0, settingsPath.size() - 1)
                                   : settingsPath;

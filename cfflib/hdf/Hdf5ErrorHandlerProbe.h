@@ -6,10 +6,6 @@
 
 namespace zelvor {
 
-namespace hdf {
-class HdfCountingHandler;
-}
-
 // A stand-in for a host's own HDF5 error handler, for tests: while the probe
 // lives, HDF5's automatic handler is a counter; the previous one returns when
 // the probe goes away. A library that silences HDF5 and restores the handler
@@ -30,7 +26,8 @@ public:
     static void provokeError();
 
 private:
-    std::unique_ptr<hdf::HdfCountingHandler> handler_;
+    struct Counter;
+    std::unique_ptr<Counter> counter_;
 };
 
 }  // namespace zelvor

@@ -1,9 +1,9 @@
 #include "cfflib/hdf/Hdf5ProcessExit.h"
 
-#include "cfflib/hdf/hdfDiagnostics.h"
+#include <hdf5.h>
 
 namespace zelvor {
 
-void skipHdf5TeardownAtExit() { hdf::skipTeardownAtExit(); }
+void skipHdf5TeardownAtExit() { H5dont_atexit(); }
 
 }  // namespace zelvor

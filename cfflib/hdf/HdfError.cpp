@@ -1,11 +1,11 @@
 #include "cfflib/hdf/HdfError.h"
 
-#include "cfflib/hdf/hdf5ErrorText.h"
+#include "cfflib/hdf/HdfErrorScope.h"
 
 namespace zelvor::hdf {
 
 void throwHdfFailure(const std::string& what) {
-    const std::string stack = hdf5ErrorText();
+    const std::string stack = HdfErrorScope::takeMessage();
     throw HdfError(HdfError::Kind::Failed, stack.empty() ? what + " failed" : what + " failed (" + stack + ")");
 }
 

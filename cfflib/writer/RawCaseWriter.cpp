@@ -1,7 +1,7 @@
 #include "cfflib/writer/RawCaseWriter.h"
 
 #include "cfflib/writer/CffWriteError.h"
-#include "cfflib/hdf/Hdf5ErrorGuard.h"
+#include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/HdfWriter.h"
 
@@ -9,7 +9,7 @@ namespace zelvor {
 
 template <typename Write>
 void RawCaseWriter::guarded(Write write) {
-    const hdf::Hdf5ErrorGuard quiet;
+    const hdf::HdfErrorScope quiet;
     if (!writer_) {
         throw CffWriteError(fileName_, "the file is already closed");
     }
@@ -21,7 +21,7 @@ void RawCaseWriter::guarded(Write write) {
 }
 
 RawCaseWriter::RawCaseWriter(const std::string& fileName) : fileName_(fileName) {
-    const hdf::Hdf5ErrorGuard quiet;
+    const hdf::HdfErrorScope quiet;
     try {
         writer_ = std::make_unique<hdf::HdfWriter>(fileName);
     } catch (const hdf::HdfError& e) {
@@ -30,7 +30,7 @@ RawCaseWriter::RawCaseWriter(const std::string& fileName) : fileName_(fileName) 
 }
 
 RawCaseWriter::~RawCaseWriter() {
-    const hdf::Hdf5ErrorGuard quiet;
+    const hdf::HdfErrorScope quiet;
     writer_.reset();
 }
 

@@ -1,6 +1,4 @@
-#include "cfflib/hdf/hdf5ErrorText.h"
-
-#include <hdf5.h>
+#include "cfflib/hdf/HdfErrorScope.h"
 
 #include <exception>
 #include <vector>
@@ -37,11 +35,47 @@ herr_t collectEntry(unsigned /*index*/, const H5E_error2_t* entry, void* clientD
 
 }  // namespace
 
-std::string hdf5ErrorText() {
+HdfErrorScope::HdfErrorScope(H5E_auto2_t handler, void* clientData) noexcept {
+    saved_ = H5Eget_auto2(H5E_DEFAULT, &savedHandler_, &savedData_) >= 0;
+    H5Eset_auto2(H5E_DEFAULT, handler, clientData);
+}
+
+HdfErrorScope::~HdfErrorScope() {
+    if (saved_) {
+        H5Eset_auto2(H5E_DEFAULT, savedHandler_, savedData_);
+    }
+}
+
+std::string HdfErrorScope::takeMessage() {
+    // Cleared before a failure of the rendering is rethrown, so no entry
+    // outlives the message it belongs to.
+    std::string text;
+    std::exception_ptr failure;
+    try {
+        text = hdfErrorStackText(H5E_DEFAULT);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    H5Eclear2(H5E_DEFAULT);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return text;
+}
+
+bool HdfErrorScope::isInstalled(H5E_auto2_t handler, const void* clientData) noexcept {
+    H5E_auto2_t current = nullptr;
+    void* data = nullptr;
+    if (H5Eget_auto2(H5E_DEFAULT, &current, &data) < 0) {
+        return false;
+    }
+    return current == handler && data == clientData;
+}
+
+std::string hdfErrorStackText(hid_t stack) {
     EntryCollection collection;
     // Upward walk starts at the innermost call, which usually names the cause.
-    H5Ewalk2(H5E_DEFAULT, H5E_WALK_UPWARD, &collectEntry, &collection);
-    H5Eclear2(H5E_DEFAULT);
+    H5Ewalk2(stack, H5E_WALK_UPWARD, &collectEntry, &collection);
     if (collection.failure) {
         std::rethrow_exception(collection.failure);
     }
