@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -63,19 +64,6 @@ HdfId makeSpace(const std::vector<std::uint64_t>& dims) {
     }
     const std::vector<hsize_t> extent(dims.begin(), dims.end());
     return HdfId::dataspace(H5Screate_simple(static_cast<int>(extent.size()), extent.data(), nullptr));
-}
-
-HdfId makeStringType(std::size_t length, StringPadding padding, CharacterSet charset) {
-    HdfId type = HdfId::datatype(H5Tcopy(H5T_C_S1));
-    const H5T_str_t pad = padding == StringPadding::NullPad    ? H5T_STR_NULLPAD
-                          : padding == StringPadding::SpacePad ? H5T_STR_SPACEPAD
-                                                               : H5T_STR_NULLTERM;
-    if (!type.valid() || H5Tset_size(type.get(), length == 0 ? H5T_VARIABLE : length) < 0 ||
-        H5Tset_strpad(type.get(), pad) < 0 ||
-        H5Tset_cset(type.get(), charset == CharacterSet::Utf8 ? H5T_CSET_UTF8 : H5T_CSET_ASCII) < 0) {
-        throwHdfFailure("preparing a string type");
-    }
-    return type;
 }
 
 HdfId plainFileAccess() {

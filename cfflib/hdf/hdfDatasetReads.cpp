@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -22,25 +23,6 @@ std::string className(H5T_class_t cls) {
         default: return "unknown-class";
     }
 }
-
-StringPadding paddingOf(H5T_str_t pad) {
-    switch (pad) {
-        case H5T_STR_NULLPAD: return StringPadding::NullPad;
-        case H5T_STR_SPACEPAD: return StringPadding::SpacePad;
-        default: return StringPadding::NullTerm;
-    }
-}
-
-H5T_str_t hdfPadding(StringPadding pad) {
-    switch (pad) {
-        case StringPadding::NullPad: return H5T_STR_NULLPAD;
-        case StringPadding::SpacePad: return H5T_STR_SPACEPAD;
-        case StringPadding::NullTerm: break;
-    }
-    return H5T_STR_NULLTERM;
-}
-
-H5T_cset_t hdfCharset(CharacterSet cset) { return cset == CharacterSet::Utf8 ? H5T_CSET_UTF8 : H5T_CSET_ASCII; }
 
 // Aborts a conversion at the first value outside the memory type's range.
 H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, void* outOfRange) {
@@ -134,8 +116,8 @@ DatasetInfo describeDataset(const HdfId& dataset) {
                 throwHdfFailure("H5Tis_variable_str");
             }
             info.variableString = variable > 0;
-            info.padding = paddingOf(H5Tget_strpad(type.get()));
-            info.charset = H5Tget_cset(type.get()) == H5T_CSET_UTF8 ? CharacterSet::Utf8 : CharacterSet::Ascii;
+            info.padding = stringPaddingOf(H5Tget_strpad(type.get()));
+            info.charset = characterSetOf(H5Tget_cset(type.get()));
             break;
         }
         default:
@@ -201,15 +183,15 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     if (count == 0) {
         return;
     }
-    // The memory type takes the file's character set: HDF5 will not convert
-    // between ASCII and UTF-8 strings.
-    HdfId memoryType = HdfId::datatype(H5Tcopy(H5T_C_S1));
-    if (!memoryType.valid() || H5Tset_cset(memoryType.get(), hdfCharset(info.charset)) < 0) {
-        throwHdfFailure("preparing a string type");
-    }
+    // The memory type takes the file's character set (HDF5 will not convert
+    // between ASCII and UTF-8 strings) and, for fixed-length texts, its length
+    // and padding.
+    const HdfId memoryType =
+        info.variableString ? makeStringType(0, StringPadding::NullTerm, info.charset)
+                            : makeStringType(info.typeSize, info.padding, info.charset);
     if (info.variableString) {
         HdfId space = HdfId::dataspace(H5Dget_space(dataset.get()));
-        if (!space.valid() || H5Tset_size(memoryType.get(), H5T_VARIABLE) < 0) {
+        if (!space.valid()) {
             throwHdfFailure("preparing a string read");
         }
         VlenBuffer buffer(count, memoryType.get(), space.get());
@@ -228,10 +210,6 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     }
 
     const std::size_t length = info.typeSize;
-    if (H5Tset_size(memoryType.get(), length) < 0 ||
-        H5Tset_strpad(memoryType.get(), hdfPadding(info.padding)) < 0) {
-        throwHdfFailure("preparing a string read");
-    }
     // Left uninitialised: H5Dread writes every byte.
     const std::unique_ptr<char[]> raw(new char[count * length]);
     if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, raw.get()) < 0) {
