@@ -1,16 +1,29 @@
 #include "cfflib/casefile/datasetSummary.h"
 
 namespace zelvor {
+namespace {
 
-std::string shapeText(const std::vector<std::uint64_t>& dims) {
+template <typename Extent, typename ExtentText>
+std::string shapeTextOf(const std::vector<Extent>& dims, ExtentText extentText) {
     if (dims.empty()) {
         return "scalar";
     }
     std::string text = std::to_string(dims.size()) + "-D [";
     for (std::size_t i = 0; i < dims.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + std::to_string(dims[i]);
+        text += (i == 0 ? "" : ", ") + extentText(dims[i]);
     }
     return text + "]";
+}
+
+}  // namespace
+
+std::string shapeText(const std::vector<std::uint64_t>& dims) {
+    return shapeTextOf(dims, [](std::uint64_t extent) { return std::to_string(extent); });
+}
+
+std::string expectedShapeText(const std::vector<std::int64_t>& dims) {
+    return shapeTextOf(dims,
+                       [](std::int64_t extent) { return extent < 0 ? std::string("*") : std::to_string(extent); });
 }
 
 std::string datasetSummary(const hdf::DatasetInfo& info) {

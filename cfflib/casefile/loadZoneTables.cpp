@@ -41,11 +41,7 @@ void requireShape(const LayoutReader& layout, const Dataset& dataset, DataClass 
     if (fits) {
         return;
     }
-    std::string expected = std::to_string(dims.size()) + "-D [";
-    for (std::size_t i = 0; i < dims.size(); ++i) {
-        expected += (i == 0 ? "" : ", ") + (dims[i] < 0 ? std::string("*") : std::to_string(dims[i]));
-    }
-    layout.fail(dataset.path, "expected " + expected + "] " + classText(dataClass) + " dataset, found " +
+    layout.fail(dataset.path, "expected " + expectedShapeText(dims) + " " + classText(dataClass) + " dataset, found " +
                                   datasetSummary(dataset.info));
 }
 
