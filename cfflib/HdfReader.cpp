@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cfflib/HdfError.h"
+#include "cfflib/hdf5ErrorText.h"
+#include "cfflib/hdfFileAccess.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -49,17 +51,28 @@ std::vector<std::string_view> components(std::string_view path) {
     return parts;
 }
 
+HdfId openReadOnly(const std::string& path, const HdfId& fapl) {
+    return HdfId::file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.get()));
+}
+
 }  // namespace
 
-std::unique_ptr<HdfReader> HdfReader::open(const std::string& path) {
-    HdfId fapl = HdfId::propertyList(H5Pcreate(H5P_FILE_ACCESS));
-    if (!fapl.valid() || H5Pset_fclose_degree(fapl.get(), H5F_CLOSE_STRONG) < 0 ||
-        H5Pset_file_locking(fapl.get(), false, true) < 0) {
-        throwHdfFailure("preparing to open " + path);
+std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal* refusal) {
+    HdfId file = openReadOnly(path, fileAccessList());
+    std::string reason = file.valid() ? std::string() : hdf5ErrorText();
+    // HDF5 refuses a second open of a file in one process unless both use the
+    // same locking setting, and the host may hold the file open with either.
+    if (!file.valid() && isOpenInProcess(path)) {
+        file = openReadOnly(path, fileAccessList(!defaultFileLocking()));
+        if (!file.valid()) {
+            H5Eclear2(H5E_DEFAULT);
+        }
     }
-    HdfId file = HdfId::file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.get()));
     if (!file.valid()) {
-        H5Eclear2(H5E_DEFAULT);
+        if (refusal != nullptr) {
+            refusal->notHdf5 = hasHdf5Signature(path) == std::optional<bool>(false);
+            refusal->reason = std::move(reason);
+        }
         return nullptr;
     }
     return std::unique_ptr<HdfReader>(new HdfReader(std::move(file)));
