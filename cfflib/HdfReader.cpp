@@ -1,6 +1,7 @@
 #include "cfflib/HdfReader.h"
 
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "cfflib/HdfError.h"
@@ -51,22 +52,27 @@ std::vector<std::string_view> components(std::string_view path) {
     return parts;
 }
 
-HdfId openReadOnly(const std::string& path, const HdfId& fapl) {
-    return HdfId::file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.get()));
+// Opens path read-only. On failure, reason receives HDF5's error stack text,
+// taken before any other HDF5 call (closing the access list too) clears it.
+HdfId openReadOnly(const std::string& path, std::optional<bool> useLocking, std::string& reason) {
+    const HdfId fapl = fileAccessList(useLocking);
+    HdfId file = HdfId::file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.get()));
+    if (!file.valid()) {
+        reason = hdf5ErrorText();
+    }
+    return file;
 }
 
 }  // namespace
 
 std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal* refusal) {
-    HdfId file = openReadOnly(path, fileAccessList());
-    std::string reason = file.valid() ? std::string() : hdf5ErrorText();
+    std::string reason;
+    HdfId file = openReadOnly(path, std::nullopt, reason);
     // HDF5 refuses a second open of a file in one process unless both use the
     // same locking setting, and the host may hold the file open with either.
     if (!file.valid() && isOpenInProcess(path)) {
-        file = openReadOnly(path, fileAccessList(!defaultFileLocking()));
-        if (!file.valid()) {
-            H5Eclear2(H5E_DEFAULT);
-        }
+        std::string retryReason;
+        file = openReadOnly(path, !defaultFileLocking(), retryReason);
     }
     if (!file.valid()) {
         if (refusal != nullptr) {
