@@ -71,6 +71,8 @@ std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal*
     // HDF5 refuses a second open of a file in one process unless both use the
     // same locking setting, and the host may hold the file open with either.
     if (!file.valid() && isOpenInProcess(path)) {
+        // The first refusal stays the one reported: it is what an open with
+        // HDF5's defaults meets, as the host's own open would.
         std::string retryReason;
         file = openReadOnly(path, !defaultFileLocking(), retryReason);
     }
