@@ -1,9 +1,12 @@
 #include "cfflib/hdf/HdfReader.h"
 
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/HdfErrorScope.h"
+#include "cfflib/hdf/hdfFileAccess.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -49,17 +52,35 @@ std::vector<std::string_view> components(std::string_view path) {
     return parts;
 }
 
-}  // namespace
-
-std::unique_ptr<HdfReader> HdfReader::open(const std::string& path) {
-    HdfId fapl = HdfId::propertyList(H5Pcreate(H5P_FILE_ACCESS));
-    if (!fapl.valid() || H5Pset_fclose_degree(fapl.get(), H5F_CLOSE_STRONG) < 0 ||
-        H5Pset_file_locking(fapl.get(), false, true) < 0) {
-        throwHdfFailure("preparing to open " + path);
-    }
+// Opens path read-only. On failure, reason receives HDF5's error stack text,
+// taken before any other HDF5 call (closing the access list too) clears it.
+HdfId openReadOnly(const std::string& path, std::optional<bool> useLocking, std::string& reason) {
+    const HdfId fapl = fileAccessList(useLocking);
     HdfId file = HdfId::file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.get()));
     if (!file.valid()) {
-        H5Eclear2(H5E_DEFAULT);
+        reason = HdfErrorScope::takeMessage();
+    }
+    return file;
+}
+
+}  // namespace
+
+std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal* refusal) {
+    std::string reason;
+    HdfId file = openReadOnly(path, std::nullopt, reason);
+    // HDF5 refuses a second open of a file in one process unless both use the
+    // same locking setting, and the host may hold the file open with either.
+    if (!file.valid() && isOpenInProcess(path)) {
+        // The first refusal stays the one reported: it is what an open with
+        // HDF5's defaults meets, as the host's own open would.
+        std::string retryReason;
+        file = openReadOnly(path, !defaultFileLocking(), retryReason);
+    }
+    if (!file.valid()) {
+        if (refusal != nullptr) {
+            refusal->notHdf5 = hasHdf5Signature(path) == std::optional<bool>(false);
+            refusal->reason = std::move(reason);
+        }
         return nullptr;
     }
     return std::unique_ptr<HdfReader>(new HdfReader(std::move(file)));

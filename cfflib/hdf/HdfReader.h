@@ -6,6 +6,7 @@
 
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfObjectLookup.h"
+#include "cfflib/hdf/OpenRefusal.h"
 
 namespace zelvor::hdf {
 
@@ -13,9 +14,11 @@ namespace zelvor::hdf {
 // file: external links are reported, not followed.
 class HdfReader {
 public:
-    // Opens path read-only (strong close degree, no file locking, so that
-    // read-only file systems work). Returns null when HDF5 cannot open it.
-    static std::unique_ptr<HdfReader> open(const std::string& path);
+    // Opens path read-only with HDF5's default close degree and locking, so
+    // that a host holding the same file open through HDF5 does not make the
+    // open fail. Returns null when HDF5 cannot open it, and then fills refusal
+    // (when given) with the reason.
+    static std::unique_ptr<HdfReader> open(const std::string& path, OpenRefusal* refusal = nullptr);
 
     // Resolves an absolute path component by component.
     HdfObjectLookup lookup(const std::string& path) const;

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
+#include "cfflib/casefile/caseFileRefusal.h"
 #include "host/CollectingSink.h"
 #include "tools/cff-model/CaseError.h"
+#include "tools/cff-model/printable.h"
 
 namespace cffmodel {
 namespace {
@@ -18,7 +21,13 @@ CaseError fileError(const std::string& fileName, const std::string& problem) {
     return CaseError(fileName + ": " + problem);
 }
 
+// Our own library's account of why fileName does not open: HDF5's reason,
+// unless the file is not HDF5 at all (or HDF5 gave none).
 CaseError notReadable(const std::string& fileName) {
+    const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(fileName);
+    if (refusal && !refusal->notHdf5 && !refusal->reason.empty()) {
+        return fileError(fileName, "HDF5 refuses to open it: " + printable(refusal->reason));
+    }
     return fileError(fileName, "not a readable case file (it cannot be opened as HDF5)");
 }
 

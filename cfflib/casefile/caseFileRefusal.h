@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cff/CffExport.h"
+#include "cfflib/hdf/OpenRefusal.h"
+
+namespace zelvor {
+
+// Why the library cannot open fileName as HDF5, for tools that explain a
+// failed startReading; nothing when it opens (its layout may still be broken).
+ZELVOR_CFF_API std::optional<OpenRefusal> caseFileRefusal(const std::string& fileName);
+
+}  // namespace zelvor
