@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/FuzzMain.h"
-#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 #include "tests/support/TempDir.h"
 
 // Raw bytes as a case file, through the provider and the reader. libhdf5

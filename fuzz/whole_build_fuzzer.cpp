@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzMain.h"
-#include "fuzz/checks/Checks.h"
+#include "tests/support/checks/Checks.h"
 #include "tests/support/TempDir.h"
 
 // One directory for the whole run: each input rewrites the same case file in

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/reader/BuildFixture.h"
-#include "tests/reader/CaseBuilders.h"
+#include "tests/support/CaseBuilders.h"
 
 namespace readertest {
 namespace {

@@ -9,7 +9,7 @@
 #include "cff/CffFileProvider.h"
 #include "host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
-#include "tests/reader/CaseBuilders.h"
+#include "tests/support/CaseBuilders.h"
 
 namespace readertest {
 namespace {

@@ -11,8 +11,8 @@
 #include "cfflib/RawCaseWriter.h"
 #include "host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
-#include "tests/reader/CaseBuilders.h"
-#include "tests/reader/ThrowingSink.h"
+#include "tests/support/CaseBuilders.h"
+#include "tests/support/ThrowingSink.h"
 
 namespace readertest {
 namespace {

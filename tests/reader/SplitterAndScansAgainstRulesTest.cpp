@@ -1,7 +1,7 @@
 // The splitter and the dual-cell-zones scan take shortcuts: a path of their
 // own for the scans' blank-only sets, tokens stored straight from the input,
 // ids gathered and inserted sorted a batch at a time. These tests hold them
-// to the slow step-by-step routines of fuzz/checks on many generated inputs,
+// to the slow step-by-step routines of tests/support/checks on many generated inputs,
 // and on id lists long enough to fill several batches.
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/checks/Checks.h"
-#include "fuzz/checks/Describe.h"
-#include "fuzz/checks/ReferenceScans.h"
-#include "fuzz/checks/SlowSplitter.h"
+#include "tests/support/checks/Checks.h"
+#include "tests/support/checks/Describe.h"
+#include "tests/support/checks/ReferenceScans.h"
+#include "tests/support/checks/SlowSplitter.h"
 #include "reader/CellZoneScans.h"
 #include "reader/splitTokens.h"
 #include "tests/reader/randomText.h"

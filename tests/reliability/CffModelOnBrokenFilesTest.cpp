@@ -14,7 +14,7 @@
 
 #include "cfflib/writeCaseFile.h"
 #include "reader/SettingsBlocks.h"
-#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/checks/Checks.h"
+#include "tests/support/checks/Checks.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 

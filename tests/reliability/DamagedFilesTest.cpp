@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cfflib/writeCaseFile.h"
-#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"

@@ -24,7 +24,7 @@
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"
-#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace {

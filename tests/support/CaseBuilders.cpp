@@ -1,4 +1,4 @@
-#include "tests/reader/CaseBuilders.h"
+#include "tests/support/CaseBuilders.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "tests/reliability/SmallCase.h"
+#include "tests/support/SmallCase.h"
 
 #include "reader/SettingsBlocks.h"
 

@@ -1,4 +1,4 @@
-#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 
 #include <cstdint>
 #include <exception>
