@@ -6,7 +6,7 @@
 #include "tests/reader/BuildFixture.h"
 #include "tests/support/CaseBuilders.h"
 
-namespace readertest {
+namespace cfftest {
 namespace {
 
 using zelvor::CaseDescription;
@@ -76,4 +76,4 @@ TEST_F(ReadModelSettings, OneReaderServesFilesInAnyOrder) {
 }
 
 }  // namespace
-}  // namespace readertest
+}  // namespace cfftest

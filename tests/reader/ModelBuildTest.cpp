@@ -11,7 +11,7 @@
 #include "tests/reader/BuildFixture.h"
 #include "tests/support/CaseBuilders.h"
 
-namespace readertest {
+namespace cfftest {
 namespace {
 
 using zelvor::CaseDescription;
@@ -236,4 +236,4 @@ TEST_F(ModelBuild, TheSameReaderBuildsAgainWithNothingCarriedOver) {
 }
 
 }  // namespace
-}  // namespace readertest
+}  // namespace cfftest

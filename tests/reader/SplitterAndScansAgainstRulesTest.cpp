@@ -54,7 +54,7 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
     for (const SetsCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (int n = 0; n < 3000; ++n) {
-            const std::string input = readertest::randomText(random, kSplitterPieces, 14);
+            const std::string input = cfftest::randomText(random, kSplitterPieces, 14);
             std::vector<std::string> tokens{"left over"};
             splitTokens(input, tokens, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
             const std::vector<std::string> expected =
@@ -73,7 +73,7 @@ TEST(ScansAgainstRules, GeneratedTextsLeaveTheSetAndErrorOfTheReferenceScans) {
         "3", "7", "-2", "+5", "12x", "0", "2147483647", "-2147483648", "2147483648", "x", "-", "999999999", "0000000000012", "12345678x"};
     std::mt19937 random(69);
     for (int n = 0; n < 20000; ++n) {
-        const std::string text = "(mesh/dual-cell-zones (" + readertest::randomText(random, pieces, 24);
+        const std::string text = "(mesh/dual-cell-zones (" + cfftest::randomText(random, pieces, 24);
         const std::string failure =
             cffcheck::checkScans(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         ASSERT_EQ(failure, "");

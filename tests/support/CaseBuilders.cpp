@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace readertest {
+namespace cfftest {
 namespace {
 
 template <typename Kind>
@@ -85,4 +85,4 @@ zelvor::CaseDescription caseOf(std::vector<zelvor::CaseFaceZone> faces, std::vec
 
 zelvor::CaseDescription settingsOnly(Settings settings) { return caseOf({}, {}, std::move(settings)); }
 
-}  // namespace readertest
+}  // namespace cfftest

@@ -7,7 +7,7 @@
 
 #include "cfflib/CaseDescription.h"
 
-namespace readertest {
+namespace cfftest {
 
 // Short ways to describe the zones of a test case file; each setter names the
 // attribute the reader uses.
@@ -45,4 +45,4 @@ zelvor::CaseDescription caseOf(std::vector<zelvor::CaseFaceZone> faces, std::vec
                                Settings settings = {});
 zelvor::CaseDescription settingsOnly(Settings settings);
 
-}  // namespace readertest
+}  // namespace cfftest
