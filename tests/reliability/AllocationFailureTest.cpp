@@ -26,7 +26,7 @@
 #include "reader/CommonFileReader.h"
 #include "cff-location-model/IModelBuilder.h"
 #include "tests/support/FailingAllocations.h"
-#include "tests/support/SmallCase.h"
+#include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
 
 namespace {

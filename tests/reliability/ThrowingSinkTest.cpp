@@ -17,7 +17,7 @@
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"
-#include "tests/support/SmallCase.h"
+#include "tests/support/SampleCases.h"
 #include "tests/support/ThrowingSink.h"
 #include "tests/support/TempDir.h"
 

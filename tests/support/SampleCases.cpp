@@ -1,4 +1,4 @@
-#include "tests/support/SmallCase.h"
+#include "tests/support/SampleCases.h"
 
 #include "reader/SettingsBlocks.h"
 
