@@ -18,8 +18,8 @@
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"
 #include "tests/support/SampleCases.h"
-#include "tests/support/ThrowingSink.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrowingSink.h"
 
 namespace {
 
