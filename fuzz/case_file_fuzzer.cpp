@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/FuzzMain.h"
-#include "tests/reliability/BrokenFileCheck.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 
 // Raw bytes as a case file, through the provider and the reader. libhdf5
 // 1.10.8 still crashes and leaks on some damaged internal structures, so this

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzMain.h"
-#include "fuzz/checks/Checks.h"
+#include "tests/support/checks/Checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     reportFinding(cffcheck::checkSplitter(data, size));

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "fuzz/FuzzMain.h"
-#include "fuzz/checks/Checks.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/checks/Checks.h"
 
 // One directory for the whole run: each input rewrites the same case file in
 // it. A function-local static, so it is removed when the fuzzer exits normally.

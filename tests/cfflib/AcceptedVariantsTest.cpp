@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/cfflib/CaseFileTest.h"
-#include "tests/cfflib/TestCaseFile.h"
+#include "tests/support/TestCaseFile.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "reader/CommonFileReader.h"
 #include "tests/cfflib/CaseFileTest.h"
 #include "tests/cfflib/runPython.h"
+#include "tests/support/OptionalTool.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class DocumentedScriptTest : public cfftest::CaseFileTest {};
 // documented script writes with another HDF5 client builds the model the
 // document describes.
 TEST_F(DocumentedScriptTest, ScriptWritesAFileTheReaderBuilds) {
+    CFF_REQUIRE_TOOL("h5py");
     const std::string output = file("documented.h5");
     const cfftest::PythonRun run = cfftest::runPython(dir_.path().string(), documentedScript(), {output});
     ASSERT_EQ(run.status, 0) << run.output;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/cfflib/CaseFileTest.h"
-#include "tests/cfflib/TestCaseFile.h"
 #include "tests/cfflib/expectFormatError.h"
+#include "tests/support/TestCaseFile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cfflib/hdf/Hdf5ErrorHandlerProbe.h"
 #include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
-#include "tests/cfflib/TestCaseFile.h"
+#include "tests/support/TestCaseFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "cff/CffBase.h"
 #include "cff/CffFormatError.h"
 #include "tests/cfflib/CaseFileTest.h"
-#include "tests/cfflib/TestCaseFile.h"
+#include "tests/support/TestCaseFile.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
 #include "tests/cfflib/runPython.h"
+#include "tests/support/OptionalTool.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ with h5py.File(sys.argv[1], "r") as f:
 )";
 
 TEST_F(WrittenLayoutTest, WriterLayoutAsAnotherClientSeesIt) {
+    CFF_REQUIRE_TOOL("h5py");
     zelvor::CaseDescription d;
     zelvor::CaseFaceZone face;
     face.id = 3;

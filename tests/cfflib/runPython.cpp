@@ -1,6 +1,7 @@
 #include "tests/cfflib/runPython.h"
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/OptionalTool.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,7 @@ PythonRun runPython(const std::string& directory, const std::string& script, con
     const std::string scriptFile = directory + "/script.py";
     const std::string log = directory + "/python.log";
     std::ofstream(scriptFile) << script;
-    std::string command = quoted(CFF_PYTHON) + " " + quoted(scriptFile);
+    std::string command = quoted(optionalTool("h5py")) + " " + quoted(scriptFile);
     for (const std::string& arg : args) {
         command += " " + quoted(arg);
     }

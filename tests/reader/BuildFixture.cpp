@@ -5,7 +5,7 @@
 #include "cfflib/writer/writeCaseFile.h"
 #include "host/RecordingSink.h"
 
-namespace readertest {
+namespace cfftest {
 
 std::string BuildFixture::write(const zelvor::CaseDescription& description, const std::string& name) const {
     const std::string path = dir_.file(name);
@@ -32,4 +32,4 @@ std::vector<std::string> callsStartingWith(const std::vector<std::string>& calls
     return matching;
 }
 
-}  // namespace readertest
+}  // namespace cfftest

@@ -9,7 +9,7 @@
 #include "reader/CommonFileReader.h"
 #include "tests/support/TempDir.h"
 
-namespace readertest {
+namespace cfftest {
 
 inline constexpr const char* kThreadVariables = "Thread Variables";
 inline constexpr const char* kTavorinVariables = "Tavorin Variables";
@@ -32,4 +32,4 @@ protected:
 // The calls that begin with prefix, in order.
 std::vector<std::string> callsStartingWith(const std::vector<std::string>& calls, const std::string& prefix);
 
-}  // namespace readertest
+}  // namespace cfftest

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "tests/reader/BuildFixture.h"
-#include "tests/reader/CaseBuilders.h"
+#include "tests/support/CaseBuilders.h"
 
-namespace readertest {
+namespace cfftest {
 namespace {
 
 using zelvor::CaseDescription;
@@ -76,4 +76,4 @@ TEST_F(ReadModelSettings, OneReaderServesFilesInAnyOrder) {
 }
 
 }  // namespace
-}  // namespace readertest
+}  // namespace cfftest

@@ -9,9 +9,9 @@
 #include "cff/CffFileProvider.h"
 #include "host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
-#include "tests/reader/CaseBuilders.h"
+#include "tests/support/CaseBuilders.h"
 
-namespace readertest {
+namespace cfftest {
 namespace {
 
 using zelvor::CaseDescription;
@@ -236,4 +236,4 @@ TEST_F(ModelBuild, TheSameReaderBuildsAgainWithNothingCarriedOver) {
 }
 
 }  // namespace
-}  // namespace readertest
+}  // namespace cfftest

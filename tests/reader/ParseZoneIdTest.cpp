@@ -82,7 +82,7 @@ std::string randomToken(std::mt19937& random) {
     static const std::string pieces[] = {" ", "\t", "\n", "\v", "\f", "\r", "+", "-", "0", "1", "9", "5",
                                          "a", "x", "(", ")", "\xff", "\x80", std::string(1, '\0'),
                                          "2147483647", "2147483648", "4294967296", "99999999999999999999"};
-    return readertest::randomText(random, pieces, 6);
+    return cfftest::randomText(random, pieces, 6);
 }
 
 TEST(ParseZoneId, AgreesWithStdStoiOnGeneratedTokens) {

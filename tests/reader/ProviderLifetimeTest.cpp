@@ -11,10 +11,10 @@
 #include "cfflib/writer/RawCaseWriter.h"
 #include "host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
-#include "tests/reader/CaseBuilders.h"
-#include "tests/reader/ThrowingSink.h"
+#include "tests/support/CaseBuilders.h"
+#include "tests/support/ThrowingSink.h"
 
-namespace readertest {
+namespace cfftest {
 namespace {
 
 using zelvor::CaseDescription;
@@ -77,7 +77,7 @@ TEST_F(ProviderLifetime, ASinkThatThrowsAtAnyCallLeavesNoProvider) {
     ASSERT_EQ(calls, 9u);
     for (std::size_t failing = 1; failing <= calls; ++failing) {
         SCOPED_TRACE("failing call " + std::to_string(failing));
-        ThrowingSink sink(failing);
+        cfftest::ThrowingSink sink(failing);
         std::int32_t status = 99;
         try {
             reader_.buildModel(path, sink, status);
@@ -148,4 +148,4 @@ TEST_F(ProviderLifetime, NormalAndUnreadableCallsLeaveNoProvider) {
 }
 
 }  // namespace
-}  // namespace readertest
+}  // namespace cfftest

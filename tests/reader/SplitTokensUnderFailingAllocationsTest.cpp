@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reader/splitTokens.h"
-#include "tests/reliability/FailingAllocations.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace gtm::import {
 namespace {

@@ -1,7 +1,7 @@
 // The splitter and the dual-cell-zones scan take shortcuts: a path of their
 // own for the scans' blank-only sets, tokens stored straight from the input,
 // ids gathered and inserted sorted a batch at a time. These tests hold them
-// to the slow step-by-step routines of fuzz/checks on many generated inputs,
+// to the slow step-by-step routines of tests/support/checks on many generated inputs,
 // and on id lists long enough to fill several batches.
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/checks/Checks.h"
-#include "fuzz/checks/Describe.h"
-#include "fuzz/checks/ReferenceScans.h"
-#include "fuzz/checks/SlowSplitter.h"
+#include "tests/support/checks/Checks.h"
+#include "tests/support/checks/Describe.h"
+#include "tests/support/checks/ReferenceScans.h"
+#include "tests/support/checks/SlowSplitter.h"
 #include "reader/CellZoneScans.h"
 #include "reader/splitTokens.h"
 #include "tests/reader/randomText.h"
@@ -54,7 +54,7 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
     for (const SetsCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (int n = 0; n < 3000; ++n) {
-            const std::string input = readertest::randomText(random, kSplitterPieces, 14);
+            const std::string input = cfftest::randomText(random, kSplitterPieces, 14);
             std::vector<std::string> tokens{"left over"};
             splitTokens(input, tokens, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
             const std::vector<std::string> expected =
@@ -73,7 +73,7 @@ TEST(ScansAgainstRules, GeneratedTextsLeaveTheSetAndErrorOfTheReferenceScans) {
         "3", "7", "-2", "+5", "12x", "0", "2147483647", "-2147483648", "2147483648", "x", "-", "999999999", "0000000000012", "12345678x"};
     std::mt19937 random(69);
     for (int n = 0; n < 20000; ++n) {
-        const std::string text = "(mesh/dual-cell-zones (" + readertest::randomText(random, pieces, 24);
+        const std::string text = "(mesh/dual-cell-zones (" + cfftest::randomText(random, pieces, 24);
         const std::string failure =
             cffcheck::checkScans(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         ASSERT_EQ(failure, "");

@@ -63,7 +63,7 @@ std::string randomBody(std::mt19937& random) {
                                          std::string(1, '\0'), "2147483647", "2147483648", "-2147483648",
                                          "-2147483649", "123456789012345678901234567890",
                                          std::string(300, '9'), "0x1f", "1e5", "3.5"};
-    return readertest::randomText(random, pieces, 8);
+    return cfftest::randomText(random, pieces, 8);
 }
 
 TEST(ThreadRecord, AgreesWithStreamExtractionOnGeneratedBodies) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace readertest {
+namespace cfftest {
 
 // Up to maxPieces pieces drawn from pieces and joined: inputs for tests that
 // compare a hand-written parser with the standard library on many texts.
@@ -19,4 +19,4 @@ inline std::string randomText(std::mt19937& random, std::span<const std::string>
     return text;
 }
 
-}  // namespace readertest
+}  // namespace cfftest

@@ -25,8 +25,8 @@
 #include "plugin/PluginShell.h"
 #include "reader/CommonFileReader.h"
 #include "cff-location-model/IModelBuilder.h"
-#include "tests/reliability/FailingAllocations.h"
-#include "tests/reliability/SmallCase.h"
+#include "tests/support/FailingAllocations.h"
+#include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
 
 namespace {

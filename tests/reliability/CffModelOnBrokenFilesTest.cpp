@@ -14,9 +14,10 @@
 
 #include "cfflib/writer/writeCaseFile.h"
 #include "reader/SettingsBlocks.h"
-#include "tests/reliability/BrokenFileCheck.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/checks/Checks.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/checks/Checks.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "cfflib/writer/writeCaseFile.h"
-#include "tests/reliability/BrokenFileCheck.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 
 namespace {
 

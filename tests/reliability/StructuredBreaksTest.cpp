@@ -24,8 +24,8 @@
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"
-#include "tests/reliability/BrokenFileCheck.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 
 namespace {
 

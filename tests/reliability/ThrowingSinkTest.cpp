@@ -17,8 +17,9 @@
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"
-#include "tests/reliability/SmallCase.h"
+#include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrowingSink.h"
 
 namespace {
 
@@ -29,21 +30,9 @@ struct HostFailure {
     const void* sink;
 };
 
-class ThrowingSink : public gtm::host::RecordingSink {
-public:
-    explicit ThrowingSink(std::size_t throwOnCall) : throwOnCall_(throwOnCall) {}
-
-protected:
-    void afterCall() override {
-        if (++calls_ == throwOnCall_) {
-            throw HostFailure{calls_, this};
-        }
-    }
-
-private:
-    std::size_t throwOnCall_;
-    std::size_t calls_ = 0;
-};
+// Throws the host's own exception, so the test sees that this very object
+// arrives.
+void throwHostFailure(std::size_t call, const cfftest::ThrowingSink& sink) { throw HostFailure{call, &sink}; }
 
 TEST(ThrowingSink, EveryCallOfABuildPassesTheHostsExceptionThrough) {
     cfftest::TempDir dir;
@@ -69,7 +58,7 @@ TEST(ThrowingSink, EveryCallOfABuildPassesTheHostsExceptionThrough) {
     const std::size_t hdf5ObjectsBefore = zelvor::openHdf5ObjectCount();
     for (std::size_t n = 1; n <= all.size(); ++n) {
         SCOPED_TRACE("the sink throws on call " + std::to_string(n) + ", " + all[n - 1]);
-        ThrowingSink sink(n);
+        cfftest::ThrowingSink sink(n, throwHostFailure);
         status = -1;
         try {
             reader->buildModel(file, sink, status);

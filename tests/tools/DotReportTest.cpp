@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sampleModel.h"
+#include "tests/support/OptionalTool.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -75,10 +76,10 @@ TEST(DotReport, InteriorFaceZonesWithSeveralCellZonesGiveOneEdgePerCombination) 
     EXPECT_TRUE(contains(unreported, "\"cell 1\" -- \"cell 3\" [label=\"7\", style=dotted];")) << unreported;
 }
 
-#ifdef CFF_DOT_EXECUTABLE
 // Graphviz itself is the judge of the quoting: a name that breaks out of its
 // string makes dot fail or warn.
 TEST(DotReport, GraphvizRendersHostileNames) {
+    CFF_REQUIRE_TOOL("dot");
     gtm::host::CollectedModel model;
     model.zones = {{1, "q\"uote}; x -- y", 1, "back\\slash\\", 0},
                    {2, "bad\xFF\xFEutf8", 2, "line\nbreak\r", -1},
@@ -91,7 +92,7 @@ TEST(DotReport, GraphvizRendersHostileNames) {
         std::ofstream out(dir.file("g.dot"), std::ios::binary);
         cffmodel::writeDotGraph(out, "we\"ird\\name.h5", model);
     }
-    const std::string command = std::string(CFF_DOT_EXECUTABLE) + " -Tsvg -o '" + dir.file("g.svg") + "' '" +
+    const std::string command = cfftest::optionalTool("dot") + " -Tsvg -o '" + dir.file("g.svg") + "' '" +
                                 dir.file("g.dot") + "' 2>'" + dir.file("err.txt") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream errors(dir.file("err.txt"));
@@ -101,6 +102,5 @@ TEST(DotReport, GraphvizRendersHostileNames) {
     const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(picture, "q&quot;uote}; x &#45;&#45; y")) << picture;
 }
-#endif
 
 }  // namespace

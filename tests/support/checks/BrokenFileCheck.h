@@ -2,14 +2,7 @@
 
 #include <string>
 
-#include "cfflib/writer/CaseDescription.h"
-
 namespace cfftest {
-
-// A valid case file with every kind of dataset the layout knows (both zone
-// classes with all optional columns, side lists, settings blocks), as the
-// base that damaged files are made from.
-zelvor::CaseDescription richCase();
 
 // Opens a possibly damaged case file through the provider, the reader's
 // build and its settings read, the way a host would. Allowed outcomes:

@@ -2,7 +2,7 @@
 // a test can make the nth C++ allocation fail and count what is still
 // allocated. Linked into one test binary only.
 
-#include "tests/reliability/FailingAllocations.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <cstdlib>
 #include <new>

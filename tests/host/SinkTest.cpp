@@ -6,6 +6,7 @@
 
 #include "host/CollectingSink.h"
 #include "host/RecordingSink.h"
+#include "tests/support/ThrowingSink.h"
 
 namespace {
 
@@ -32,29 +33,13 @@ TEST(RecordingSink, RecordsOneLinePerCallInCallOrder) {
                                           "setMaxZoneSize(12)", "addMarkedZone(7)"));
 }
 
-// Throws on its n-th call, the way a failing host model would.
-class ThrowingSink : public gtm::host::RecordingSink {
-public:
-    explicit ThrowingSink(std::size_t failingCall) : failingCall_(failingCall) {}
-
-protected:
-    void afterCall() override {
-        if (calls().size() == failingCall_) {
-            throw std::runtime_error("sink full");
-        }
-    }
-
-private:
-    std::size_t failingCall_;
-};
-
 TEST(RecordingSink, AfterCallRunsOnceTheCallIsRecorded) {
-    ThrowingSink sink(3);
+    cfftest::ThrowingSink sink(3);
     try {
         reportSample(sink);
         FAIL() << "the sink did not throw";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "sink full");
+        EXPECT_STREQ(error.what(), "sink refused call 3");
     }
     EXPECT_THAT(sink.calls(), ElementsAre("beginModel(case.h5)", "addZone(3, inlet, 1, velocity-inlet, 0)",
                                           "addZone(-4, , 2, , -1)"));

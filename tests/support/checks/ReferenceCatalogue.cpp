@@ -1,4 +1,4 @@
-#include "fuzz/checks/ReferenceCatalogue.h"
+#include "tests/support/checks/ReferenceCatalogue.h"
 
 #include <cstdint>
 #include <sstream>

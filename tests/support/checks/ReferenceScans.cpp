@@ -1,4 +1,4 @@
-#include "fuzz/checks/ReferenceScans.h"
+#include "tests/support/checks/ReferenceScans.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fuzz/checks/SlowSplitter.h"
+#include "tests/support/checks/SlowSplitter.h"
 
 namespace cffcheck {
 namespace {

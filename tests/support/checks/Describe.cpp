@@ -1,4 +1,4 @@
-#include "fuzz/checks/Describe.h"
+#include "tests/support/checks/Describe.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "fuzz/checks/SlowSplitter.h"
+#include "tests/support/checks/SlowSplitter.h"
 
 namespace cffcheck {
 namespace {

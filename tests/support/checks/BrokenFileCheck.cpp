@@ -1,4 +1,4 @@
-#include "tests/reliability/BrokenFileCheck.h"
+#include "tests/support/checks/BrokenFileCheck.h"
 
 #include <cstdint>
 #include <exception>
@@ -18,29 +18,6 @@ namespace cfftest {
 namespace {
 
 using zelvor::CffFormatError;
-
-zelvor::CaseFaceZone face(std::int32_t id, const char* name, const char* type, std::int32_t partner,
-                          std::vector<std::int32_t> cells0, std::vector<std::int32_t> cells1) {
-    zelvor::CaseFaceZone zone;
-    zone.id = id;
-    zone.name = name;
-    zone.type = type;
-    zone.info = {1, 0, 0, 0, partner, id * 10};
-    zone.size = {1, 100, 50, static_cast<std::uint64_t>(id) * 7};
-    zone.cells0 = std::move(cells0);
-    zone.cells1 = std::move(cells1);
-    return zone;
-}
-
-zelvor::CaseCellZone cell(std::int32_t id, const char* name, const char* type) {
-    zelvor::CaseCellZone zone;
-    zone.id = id;
-    zone.name = name;
-    zone.type = type;
-    zone.info = {2, 0};
-    zone.size = {1, 500, 200, static_cast<std::uint64_t>(id) * 11};
-    return zone;
-}
 
 // A CffFormatError is only acceptable when it says which file and which
 // dataset broke the layout.
@@ -164,20 +141,6 @@ std::string checkReader(const std::string& path) {
 }
 
 }  // namespace
-
-zelvor::CaseDescription richCase() {
-    zelvor::CaseDescription description;
-    description.faceZones = {face(3, "inlet", "velocity-inlet", 8, {5}, {}),
-                             face(8, "shadow", "periodic", 3, {5, 5, 6}, {6}),
-                             face(11, "", "", 0, {}, {6})};
-    description.cellZones = {cell(5, "core", "fluid"), cell(6, "", "solid")};
-    description.settings = {
-        {gtm::import::kLocationModelBlock, "(location-model (version 2))"},
-        {gtm::import::kThreadVariablesBlock, "(39 (3 velocity-inlet inlet 1)(39 (6 solid shell 0)(39 (11 wall w)"},
-        {gtm::import::kTavorinVariablesBlock, "(69 ((1 fluid 5 1)) (mesh/dual-cell-zones ((a 5 6))))"},
-    };
-    return description;
-}
 
 std::string checkBrokenFile(const std::string& path) {
     const std::size_t providersBefore = zelvor::CffFileProvider::liveCount();

@@ -1,4 +1,4 @@
-#include "tests/cfflib/TestCaseFile.h"
+#include "tests/support/TestCaseFile.h"
 
 #include <utility>
 #include <vector>

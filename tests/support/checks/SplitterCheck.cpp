@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/checks/Checks.h"
-#include "fuzz/checks/Describe.h"
-#include "fuzz/checks/FuzzInput.h"
-#include "fuzz/checks/SlowSplitter.h"
+#include "tests/support/checks/Checks.h"
+#include "tests/support/checks/Describe.h"
+#include "tests/support/checks/FuzzInput.h"
+#include "tests/support/checks/SlowSplitter.h"
 #include "reader/splitTokens.h"
 
 namespace cffcheck {

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The --dot output of the bundled examples is something Graphviz renders
-# without a complaint.
+# without a complaint. Exits 77 (reported as skipped) when there is no dot.
 set -euo pipefail
 model=$1 dot=$2 examples=$3
+if [ ! -x "$dot" ]; then
+  echo "SKIPPED: needs Graphviz's dot, which this machine does not have" >&2
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for name in mixing-elbow exclusion; do

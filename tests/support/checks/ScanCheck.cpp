@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/checks/Checks.h"
-#include "fuzz/checks/Describe.h"
-#include "fuzz/checks/FuzzInput.h"
-#include "fuzz/checks/ReferenceScans.h"
+#include "tests/support/checks/Checks.h"
+#include "tests/support/checks/Describe.h"
+#include "tests/support/checks/FuzzInput.h"
+#include "tests/support/checks/ReferenceScans.h"
 #include "reader/CellZoneScans.h"
 
 namespace cffcheck {

@@ -15,4 +15,9 @@ zelvor::CaseDescription smallCase();
 
 extern const std::string kLocationModelText;
 
+// A valid case file with every kind of dataset the layout knows (both zone
+// classes with all optional columns, side lists, settings blocks), as the
+// base that damaged files are made from.
+zelvor::CaseDescription richCase();
+
 }  // namespace cfftest

@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz/checks/Checks.h"
-#include "fuzz/checks/Describe.h"
-#include "fuzz/checks/FuzzInput.h"
-#include "fuzz/checks/ReferenceCatalogue.h"
+#include "tests/support/checks/Checks.h"
+#include "tests/support/checks/Describe.h"
+#include "tests/support/checks/FuzzInput.h"
+#include "tests/support/checks/ReferenceCatalogue.h"
 #include "reader/ZoneCatalogue.h"
 
 namespace cffcheck {
