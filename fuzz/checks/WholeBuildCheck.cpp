@@ -12,7 +12,7 @@
 #include "fuzz/checks/FuzzInput.h"
 #include "fuzz/checks/ReferenceCatalogue.h"
 #include "fuzz/checks/ReferenceScans.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "reader/SettingsBlocks.h"
 

@@ -9,7 +9,7 @@
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
 #include "cfflib/RawCaseWriter.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
 #include "tests/reader/CaseBuilders.h"
 #include "tests/reader/ThrowingSink.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 
 namespace readertest {
 

@@ -19,7 +19,7 @@
 #include "cff/CffFileProvider.h"
 #include "cfflib/Hdf5Diagnostics.h"
 #include "cfflib/writeCaseFile.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/ObjectRegistry.h"
 #include "plugin/PluginShell.h"

@@ -8,7 +8,7 @@
 
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
-#include "host/CollectingSink.h"
+#include "cff-location-model/host/CollectingSink.h"
 #include "tools/cff-model/CaseError.h"
 
 namespace cffmodel {
