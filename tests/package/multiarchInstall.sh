@@ -13,6 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$cmake" -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCFF_BUILD_TESTS=OFF \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_INSTALL_LIBDIR=$libdir >/dev/null
 "$cmake" --build "$work/build" -j 6 >/dev/null
+# The build tree keeps the installed layout, so its cff-model finds the plug-in too.
+"$work/build/bin/cff-model" "$work/build/examples/mixing-elbow.h5" >/dev/null
 tree="$work/moved"
 bash "$source/tests/tools/installTree.sh" "$cmake" "$work/build" $libdir "$tree"
 # From here on nothing of the build may be used.
