@@ -1,4 +1,4 @@
-#include "host/CollectingSink.h"
+#include "cff-location-model/host/CollectingSink.h"
 
 namespace gtm::host {
 

@@ -1,4 +1,4 @@
-#include "host/PluginManager.h"
+#include "cff-location-model/host/PluginManager.h"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/PluginError.h"
+#include "cff-location-model/host/PluginError.h"
 #include "cff-location-model/CreateRequest.h"
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"

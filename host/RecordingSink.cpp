@@ -1,4 +1,4 @@
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 
 namespace gtm::host {
 

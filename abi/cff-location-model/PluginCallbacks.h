@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 struct CreateRequest;
 struct PluginServices;
@@ -10,11 +12,13 @@ struct RegisterParams;
 
 // The functions that pass between a host and a plug-in. All use the C calling
 // convention so that hosts built with other compilers can call them.
-using PF_CreateFunc = void* (*)(CreateRequest* request);
-using PF_DestroyFunc = std::int32_t (*)(void* object);
-using PF_ExitFunc = std::int32_t (*)();
-using PF_RegisterFunc = std::int32_t (*)(void* context, const char* interfaceName, const char* key,
-                                         const RegisterParams* params);
-using PF_InitFunc = PF_ExitFunc (*)(const PluginServices* services);
+typedef void* (*PF_CreateFunc)(struct CreateRequest* request);
+typedef int32_t (*PF_DestroyFunc)(void* object);
+typedef int32_t (*PF_ExitFunc)(void);
+typedef int32_t (*PF_RegisterFunc)(void* context, const char* interfaceName, const char* key,
+                                   const struct RegisterParams* params);
+typedef PF_ExitFunc (*PF_InitFunc)(const struct PluginServices* services);
 
+#ifdef __cplusplus
 }
+#endif

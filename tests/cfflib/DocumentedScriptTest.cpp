@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "tests/cfflib/CaseFileTest.h"
 #include "tests/cfflib/runPython.h"

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/PluginError.h"
-#include "host/PluginManager.h"
+#include "cff-location-model/host/PluginError.h"
+#include "cff-location-model/host/PluginManager.h"
 #include "tests/host/fakes/FakePluginState.h"
 #include "tests/support/TempDir.h"
 

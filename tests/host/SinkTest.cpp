@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/CollectingSink.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/CollectingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "tests/support/ThrowingSink.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "cff/CffFileProvider.h"
 #include "cfflib/writer/writeCaseFile.h"
-#include "host/PluginManager.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/PluginManager.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "tests/plugin/MixingCase.h"
 #include "tests/support/TempDir.h"

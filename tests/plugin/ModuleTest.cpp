@@ -9,8 +9,8 @@
 
 #include "cff/CffFileProvider.h"
 #include "cfflib/writer/writeCaseFile.h"
-#include "host/PluginManager.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/PluginManager.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"

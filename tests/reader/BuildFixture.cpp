@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "cfflib/writer/writeCaseFile.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 
 namespace cfftest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
 #include "tests/support/CaseBuilders.h"
 

@@ -9,7 +9,7 @@
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
 #include "cfflib/writer/RawCaseWriter.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
 #include "tests/support/CaseBuilders.h"
 #include "tests/support/ThrowingSink.h"

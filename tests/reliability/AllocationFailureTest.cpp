@@ -19,7 +19,7 @@
 #include "cff/CffFileProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "cfflib/writer/writeCaseFile.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/ObjectRegistry.h"
 #include "plugin/PluginShell.h"

@@ -20,7 +20,7 @@
 #include "cff/getDataProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "cfflib/writer/RawCaseWriter.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"

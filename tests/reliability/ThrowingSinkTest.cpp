@@ -13,7 +13,7 @@
 #include "cff/CffFileProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "cfflib/writer/writeCaseFile.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
 #include "cff-location-model/IModelBuilder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 
 namespace cfftest {
 

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Installs the build tree into a temporary prefix and runs the installed
-# cff-model from elsewhere: it must find the plug-in and the libraries through
-# paths relative to itself, with nothing from the build tree.
+# Installs a build tree the way a package build does (a prefix staged under
+# DESTDIR), moves the staged tree elsewhere and runs the installed tools from
+# there: they must find the plug-in and the libraries through paths relative to
+# themselves, with nothing from the build tree or the original prefix.
+#
+#   install-tree.sh CMAKE BUILD LIBDIR [KEEP]
+#
+# LIBDIR is the build's CMAKE_INSTALL_LIBDIR. With KEEP the moved tree is left
+# there for further checks; otherwise it goes with a temporary folder.
 set -euo pipefail
-cmake=$1 build=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+cmake=$1 build=$2 libdir=$3 keep=${4:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
-examples="$prefix/share/cff-location-model/examples"
+DESTDIR="$work/stage" "$cmake" --install "$build" --prefix /opt/cff-location-model >/dev/null
+tree=${keep:-$work/moved}
+mv "$work/stage/opt/cff-location-model" "$tree"
+
+plugin="$tree/$libdir/cff-location-model/LocationModel.cff.plugin.so"
+[ -f "$plugin" ] || fail "no plug-in at $plugin"
+readelf -d "$plugin" | grep -q 'R.*PATH.*\[\$ORIGIN/\.\.\]' || fail "the plug-in's run path is not \$ORIGIN/.."
+for file in "$tree"/bin/* "$tree/$libdir"/*.so* "$plugin"; do
+    if readelf -d "$file" | grep -q -e "$build" -e /opt/cff-location-model; then
+        fail "$file still points into the build tree or the original prefix"
+    fi
+done
+
+examples="$tree/share/cff-location-model/examples"
 cd /
-# An empty library path and a moved build tree must not matter.
-out=$(env -u LD_LIBRARY_PATH "$prefix/bin/cff-model" --json "$examples/mixing-elbow.h5")
-echo "$out" | grep -q '"max_zone_size": 18240' || { echo "FAIL: unexpected output: $out" >&2; exit 1; }
-
-if readelf -d "$prefix/bin/cff-model" | grep -q "$build"; then
-  echo "FAIL: the installed cff-model still points into the build tree" >&2
-  exit 1
-fi
-"$prefix/bin/cff-write-case" "$examples/exclusion.json" "$prefix/again.h5"
-"$prefix/bin/cff-model" "$prefix/again.h5" >/dev/null
+# An empty library path and a moved tree must not matter.
+out=$(env -u LD_LIBRARY_PATH "$tree/bin/cff-model" --json "$examples/mixing-elbow.h5")
+echo "$out" | grep -q '"max_zone_size": 18240' || fail "unexpected output: $out"
+env -u LD_LIBRARY_PATH "$tree/bin/cff-write-case" "$examples/exclusion.json" "$work/again.h5"
+env -u LD_LIBRARY_PATH "$tree/bin/cff-model" "$work/again.h5" >/dev/null

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/CollectedModel.h"
+#include "cff-location-model/host/CollectedModel.h"
 
 namespace cfftest {
 

@@ -10,7 +10,7 @@
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
 #include "cfflib/casefile/caseFileRefusal.h"
-#include "host/CollectingSink.h"
+#include "cff-location-model/host/CollectingSink.h"
 #include "tools/cff-model/CaseError.h"
 #include "tools/cff-model/printable.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/CollectedModel.h"
+#include "cff-location-model/host/CollectedModel.h"
 #include "cff-location-model/IModelBuilder.h"
 
 namespace cffmodel {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/CollectedModel.h"
+#include "cff-location-model/host/CollectedModel.h"
 
 namespace cffmodel {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/CollectedModel.h"
+#include "cff-location-model/host/CollectedModel.h"
 
 namespace cffmodel {
 

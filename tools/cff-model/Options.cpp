@@ -21,7 +21,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     jsonFlag->excludes(dotFlag, settingsFlag);
     dotFlag->excludes(settingsFlag);
     app.add_option("--plugin", options.pluginPath,
-                   "The plug-in file (default: ../lib/LocationModel.cff.plugin.so beside the executable)");
+                   "The plug-in file (default: " CFF_PLUGIN_RELATIVE_PATH " from the executable's folder)");
     app.add_option("case-files", options.files, "Case files (*.h5)")->required()->type_name("CASE.h5");
 
     // CLI11 takes a vector in reverse order, last argument first.

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/CollectedModel.h"
+#include "cff-location-model/host/CollectedModel.h"
 
 namespace cffmodel {
 

@@ -10,7 +10,7 @@ std::string defaultPluginPath() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw std::runtime_error("cannot locate the executable through /proc/self/exe: " + error.message());
-    return (exe.parent_path().parent_path() / "lib" / "LocationModel.cff.plugin.so").string();
+    return (exe.parent_path() / CFF_PLUGIN_RELATIVE_PATH).lexically_normal().string();
 }
 
 }  // namespace cffmodel

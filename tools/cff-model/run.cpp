@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/PluginManager.h"
+#include "cff-location-model/host/PluginManager.h"
 #include "tools/cff-model/CaseError.h"
 #include "tools/cff-model/CaseReader.h"
 #include "tools/cff-model/DotReport.h"

@@ -10,7 +10,7 @@
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "reader/SettingsBlocks.h"
 

@@ -12,7 +12,7 @@
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/ReferenceCatalogue.h"
 #include "tests/support/checks/ReferenceScans.h"
-#include "host/RecordingSink.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "reader/SettingsBlocks.h"
 

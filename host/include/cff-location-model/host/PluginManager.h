@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Registration.h"
+#include "cff-location-model/host/Registration.h"
 #include "cff-location-model/IModelBuilder.h"
+#include "cff-location-model/host/HostExport.h"
 
 namespace gtm::host {
 
@@ -16,7 +17,7 @@ class PluginManager;
 // manager has shut down (or is gone) it does nothing: ExitFunc has already
 // deleted every object the plug-in handed out, and the plug-in's code is no
 // longer mapped.
-class ModelBuilderDeleter {
+class CFF_HOST_EXPORT ModelBuilderDeleter {
 public:
     ModelBuilderDeleter() = default;
     explicit ModelBuilderDeleter(PluginManager* manager);
@@ -41,7 +42,7 @@ enum class RegistrationPolicy { Accept, Refuse };
 // objects through its callbacks, and on shutdown calls ExitFunc and dlcloses.
 // Every failure is a PluginError naming the file. Not thread-safe: like the
 // plug-in it drives, it expects one call at a time.
-class PluginManager {
+class CFF_HOST_EXPORT PluginManager {
 public:
     explicit PluginManager(const std::string& pluginPath,
                            RegistrationPolicy policy = RegistrationPolicy::Accept);

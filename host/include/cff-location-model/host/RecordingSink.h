@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "cff-location-model/IModelSink.h"
+#include "cff-location-model/host/HostExport.h"
 
 namespace gtm::host {
 
 // A sink that records every call as one line of text, in call order, e.g.
 // "addZone(3, inlet, 1, velocity-inlet, 0)" or "addZonePair(8, 3, true)".
 // Tests compare the whole sequence.
-class RecordingSink : public IModelSink {
+class CFF_HOST_EXPORT RecordingSink : public IModelSink {
 public:
     void beginModel(const std::string& sourceName) override;
     void addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind, const std::string& type,

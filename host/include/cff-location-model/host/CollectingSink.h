@@ -1,12 +1,13 @@
 #pragma once
 
-#include "host/CollectedModel.h"
+#include "cff-location-model/host/CollectedModel.h"
 #include "cff-location-model/IModelSink.h"
+#include "cff-location-model/host/HostExport.h"
 
 namespace gtm::host {
 
 // A sink that keeps the model it receives, for printing.
-class CollectingSink final : public IModelSink {
+class CFF_HOST_EXPORT CollectingSink final : public IModelSink {
 public:
     void beginModel(const std::string& sourceName) override;
     void addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind, const std::string& type,
