@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "host/CollectedModel.h"
 #include "cff-location-model/IModelSink.h"
 
@@ -17,6 +19,8 @@ public:
     void addFaceCellLink(std::int32_t cellZoneId, std::int32_t faceZoneId, std::int32_t side) override;
 
     const CollectedModel& model() const noexcept { return model_; }
+    // Hands the model over without a copy and leaves the sink empty.
+    CollectedModel release() noexcept { return std::exchange(model_, CollectedModel{}); }
 
 private:
     CollectedModel model_;
