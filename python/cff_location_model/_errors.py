@@ -39,3 +39,9 @@ class CaseDescriptionError(ValueError):
     def __init__(self, message: str, problems: list[tuple[str, str]]) -> None:
         super().__init__(message)
         self.problems = problems
+
+
+# Users meet these as cff_location_model.CaseFormatError and so on.
+for _error in (CaseFormatError, PluginError, CaseDescriptionError):
+    _error.__module__ = "cff_location_model"
+del _error
