@@ -8,4 +8,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 cd /
-env -i PATH=/usr/bin:/bin PYTHONPATH="$prefix/$site" "$python" "$check" "$prefix" "$build"
+# A sanitizer build also passes on the sanitizer runtime the extension needs.
+sanitizer=()
+[ -n "${LD_PRELOAD:-}" ] && sanitizer=("LD_PRELOAD=$LD_PRELOAD" "ASAN_OPTIONS=${ASAN_OPTIONS:-}")
+env -i PATH=/usr/bin:/bin PYTHONPATH="$prefix/$site" "${sanitizer[@]}" "$python" "$check" "$prefix" "$build"
