@@ -42,8 +42,16 @@ __all__ = [
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
+def _path_bytes(path: PathArg) -> bytes:
+    """path as the bytes the C++ side takes; like open(), refuses a NUL inside."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError(f"embedded null byte in path {os.fsdecode(encoded)!r}")
+    return encoded
+
+
 def _plugin_bytes(plugin: PathArg | None) -> bytes:
-    return os.fsencode(default_plugin_path() if plugin is None else plugin)
+    return _path_bytes(default_plugin_path() if plugin is None else plugin)
 
 
 def read(path: PathArg, *, plugin: PathArg | None = None) -> Model:
@@ -58,7 +66,7 @@ def read(path: PathArg, *, plugin: PathArg | None = None) -> Model:
     does not end in ".h5", CaseFormatError when it is not a valid case file and
     PluginError when the plug-in cannot be loaded.
     """
-    file = os.fsencode(path)
+    file = _path_bytes(path)
     return Model(os.fsdecode(file), _native.read(file, _plugin_bytes(plugin)))
 
 
@@ -67,7 +75,7 @@ def read_settings(path: PathArg, *, plugin: PathArg | None = None) -> bytes | No
 
     Raises as read() does.
     """
-    return _native.read_settings(os.fsencode(path), _plugin_bytes(plugin))
+    return _native.read_settings(_path_bytes(path), _plugin_bytes(plugin))
 
 
 def write_case(description: dict[str, Any] | str, path: PathArg, *, force: bool = False) -> None:
@@ -81,7 +89,7 @@ def write_case(description: dict[str, Any] | str, path: PathArg, *, force: bool 
     are issued as UserWarning.
     """
     text = description if isinstance(description, str) else json.dumps(description)
-    for where, message in _native.write_case(text, os.fsencode(path), force):
+    for where, message in _native.write_case(text, _path_bytes(path), force):
         warnings.warn(f"{where}: {message}" if where else message, stacklevel=2)
 
 

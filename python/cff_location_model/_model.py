@@ -55,10 +55,12 @@ class ZoneTable(NamedTuple):
 
 
 def _rows(row_type: Any, columns: tuple[numpy.ndarray, ...]) -> tuple[Any, ...]:
+    """One row_type per row of the columns."""
     return tuple(map(row_type, *(column.tolist() for column in columns)))
 
 
 def _kind_strings(codes: numpy.ndarray) -> numpy.ndarray:
+    """The sink's kind numbers (1 face, 2 cell; no others reach here) as "face" and "cell"."""
     return numpy.where(codes == 1, "face", "cell")
 
 

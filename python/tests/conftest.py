@@ -18,7 +18,7 @@ import cff_location_model as clm
 EXAMPLES_DIR = Path(os.environ["CFF_EXAMPLES_DIR"])
 EXAMPLE_DESCRIPTIONS_DIR = Path(os.environ["CFF_EXAMPLE_DESCRIPTIONS_DIR"])
 CFF_MODEL = os.environ["CFF_MODEL"]
-EXAMPLE_NAMES = ["mixing-elbow", "exclusion"]
+EXAMPLE_NAMES = sorted(p.stem for p in EXAMPLE_DESCRIPTIONS_DIR.glob("*.json"))
 
 
 def cff_model_json(*files: str | Path) -> dict[str, Any]:

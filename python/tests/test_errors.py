@@ -113,6 +113,15 @@ def test_a_bad_zone_id_in_the_solver_settings_names_the_block(tmp_path: Path, re
     assert caught.value.dataset == "/settings/Tavorin Variables"
 
 
+@pytest.mark.parametrize("call", [lambda p: clm.read(p), lambda p: clm.read_settings(p),
+                                  lambda p: clm.write_case({}, p), lambda p: clm.read(__file__, plugin=p)],
+                         ids=["read", "read_settings", "write_case", "plugin"])
+def test_a_path_with_a_nul_inside_is_refused(tmp_path: Path, call: Callable) -> None:
+    path = write_description(tmp_path, "real", {})
+    with pytest.raises(ValueError, match="embedded null byte"):
+        call(str(path) + "\0ignored")
+
+
 def test_a_name_without_h5_is_refused_before_reading(tmp_path: Path) -> None:
     path = tmp_path / "case.txt"
     path.write_bytes(b"")
