@@ -146,6 +146,22 @@ def test_a_plugin_that_cannot_be_loaded_raises_plugin_error(tmp_path: Path, plug
     assert str(caught.value).startswith(str(plugin_path))
 
 
+@pytest.mark.parametrize("name,words", [
+    ("odd-kind", "reported zone 7 of .*odd-kind.h5 with kind 3, neither a face zone"),
+    ("throws", "failed reading .*throws.h5: the builder lost its way"),
+    ("throws-int", "failed reading .*throws-int.h5 with an unknown exception"),
+], ids=["odd-kind", "throws", "throws-int"])
+def test_a_plugin_that_misbehaves_while_reading_raises_plugin_error(tmp_path: Path, name: str, words: str) -> None:
+    path = write_description(tmp_path, name, {"face_zones": [{"id": 1}]})
+    plugin = os.environ["CFF_MISBEHAVING_PLUGIN"]
+    with pytest.raises(clm.PluginError, match=words) as caught:
+        clm.read(path, plugin=plugin)
+    assert caught.value.plugin == plugin
+    # The plug-in stays usable after a failure.
+    fine = write_description(tmp_path, "fine", {})
+    assert clm.read(fine, plugin=plugin).zones == (clm.Zone(7, "face", "odd", "wall", 0),)
+
+
 def test_write_case_lists_every_problem_of_a_description(tmp_path: Path) -> None:
     path = tmp_path / "bad.h5"
     with pytest.raises(clm.CaseDescriptionError) as caught:
