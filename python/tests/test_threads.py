@@ -4,6 +4,7 @@ failures included, and the plug-in is loaded once for all of them."""
 from __future__ import annotations
 
 import os
+import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 from typing import Any
@@ -46,6 +47,19 @@ def test_threads_reading_side_by_side_match_reading_in_turn(files: list[Path]) -
     with ThreadPoolExecutor(max_workers=THREADS) as pool:
         results = list(pool.map(outcome, rounds))
     assert results == expected * 6
+
+
+def test_other_threads_run_while_a_file_is_read(tmp_path: Path) -> None:
+    """The fake plug-in's build waits until this thread answers; it can only
+    answer if the read released the GIL."""
+    path = write_description(tmp_path, "waits", {})
+    inside, go = Path(f"{path}.inside"), Path(f"{path}.go")
+    with ThreadPoolExecutor(max_workers=1) as pool:
+        reading = pool.submit(clm.read, path, plugin=os.environ["CFF_MISBEHAVING_PLUGIN"])
+        while not inside.exists() and not reading.done():
+            time.sleep(0.001)
+        go.touch()
+        assert [z.name for z in reading.result().zones] == ["went-on"]
 
 
 def test_two_plugin_managers_read_side_by_side(files: list[Path]) -> None:
