@@ -1,6 +1,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/cff-write-case/DescriptionProblem.h"

@@ -32,7 +32,7 @@ void rethrowAsCaseProblem(const std::string& file, const std::string& pluginPath
     // The settings scans are the reader's only source of invalid_argument and
     // out_of_range: a zone id in the solver settings that is not a number or
     // does not fit.
-    static const std::string kScannedBlock = "/settings/Tavorin Variables";
+    constexpr const char* kScannedBlock = "/settings/Tavorin Variables";
     try {
         throw;
     } catch (const CaseProblem&) {

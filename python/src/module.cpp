@@ -77,7 +77,9 @@ PYBIND11_MODULE(_native, module) {
                 warnings = cffpy::writeCase(description, file, force);
             }
             py::list out;
-            for (const auto& w : warnings) out.append(py::make_tuple(cffpy::messageText(w.path), cffpy::messageText(w.message)));
+            for (const auto& warning : warnings) {
+                out.append(py::make_tuple(cffpy::messageText(warning.path), cffpy::messageText(warning.message)));
+            }
             return out;
         },
         py::arg("description"), py::arg("file"), py::arg("force"),
