@@ -64,7 +64,8 @@ def test_other_threads_run_while_a_file_is_read(tmp_path: Path) -> None:
 
 def test_two_plugin_managers_read_side_by_side(files: list[Path]) -> None:
     default = clm.default_plugin_path()
-    # The same plug-in under a second spelling of its path gets a manager of its own.
+    # A second spelling of the plug-in's path gets a plug-in manager of its own
+    # (dlopen hands both the one loaded library).
     other = os.path.join(os.path.dirname(default), ".", os.path.basename(default))
     readable = files[:8]
     expected = [clm.read(f).to_dict() for f in readable]
