@@ -19,7 +19,7 @@ def python_blocks(text: str) -> list[str]:
     return re.findall(r"^```python\n(.*?)^```", text, flags=re.S | re.M)
 
 
-def test_the_page_has_the_example_of_the_issue() -> None:
+def test_the_page_opens_with_the_three_line_example() -> None:
     blocks = python_blocks(DOC.read_text())
     assert blocks and 'm = clm.read("mixing-elbow.h5")' in blocks[0]
 

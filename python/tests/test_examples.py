@@ -132,7 +132,7 @@ def test_repr_says_what_the_model_holds() -> None:
         assert part in text
 
 
-def test_the_issue_example_finds_the_walls() -> None:
+def test_the_three_line_example_finds_the_walls() -> None:
     m = clm.read(EXAMPLES_DIR / "mixing-elbow.h5")
     walls = [z.name for z in m.zones if z.kind == "face" and z.type == "wall"]
     assert walls == ["wall-elbow", "wall-branch", "baffle", "baffle-shadow"]
