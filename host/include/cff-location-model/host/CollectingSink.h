@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "cff-location-model/host/CollectedModel.h"
 #include "cff-location-model/IModelSink.h"
 #include "cff-location-model/host/HostExport.h"
@@ -18,6 +20,8 @@ public:
     void addFaceCellLink(std::int32_t cellZoneId, std::int32_t faceZoneId, std::int32_t side) override;
 
     const CollectedModel& model() const noexcept { return model_; }
+    // Hands the model over without a copy and leaves the sink empty.
+    CollectedModel release() noexcept { return std::exchange(model_, CollectedModel{}); }
 
 private:
     CollectedModel model_;
