@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "cfflib/casefile/CaseFile.h"
-#include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/casefile/ZoneTables.h"
 #include "cfflib/casefile/settingsBlockName.h"
+#include "cfflib/hdf/HdfErrorScope.h"
 
 namespace zelvor {
 namespace {
