@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "cfflib/hdf/HdfReader.h"
 #include "cfflib/casefile/ZoneTables.h"
+#include "cfflib/hdf/HdfReader.h"
 
 namespace zelvor {
 

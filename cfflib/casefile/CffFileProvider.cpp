@@ -3,18 +3,14 @@
 #include <atomic>
 
 #include "cfflib/casefile/CaseFile.h"
-#include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/casefile/ZoneTables.h"
+#include "cfflib/casefile/settingsBlockName.h"
+#include "cfflib/hdf/HdfErrorScope.h"
 
 namespace zelvor {
 namespace {
 
 std::atomic<std::size_t> liveProviders{0};
-
-// Settings block names are names inside the settings group, never paths.
-bool isBlockName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ bool CffFileProvider::startReading(const std::string& fileName, CffDataClass dat
 bool CffFileProvider::readSettingsText(int caseIndex, const std::string& blockName, std::string& text,
                                        const std::string& settingsPath) {
     text.clear();
-    if (caseIndex != 0 || !file_ || !isBlockName(blockName)) {
+    if (caseIndex != 0 || !file_ || !isSettingsBlockName(blockName)) {
         return false;
     }
     const hdf::HdfErrorScope quiet;

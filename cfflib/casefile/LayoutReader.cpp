@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "cff/CffFormatError.h"
-#include "cfflib/hdf/HdfError.h"
 #include "cfflib/casefile/datasetSummary.h"
+#include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
 
 namespace zelvor {

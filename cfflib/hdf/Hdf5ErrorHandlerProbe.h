@@ -21,8 +21,8 @@ public:
     bool installed() const;
     // How often HDF5 called it.
     int calls() const;
-    // Makes one HDF5 call fail outside our library's guard, so the installed
-    // handler runs once.
+    // Makes one HDF5 call fail outside any of our library's error scopes, so the
+    // installed handler runs once.
     static void provokeError();
 
 private:

@@ -1,9 +1,9 @@
 #include "cfflib/writer/RawCaseWriter.h"
 
-#include "cfflib/writer/CffWriteError.h"
-#include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/hdf/HdfWriter.h"
+#include "cfflib/writer/CffWriteError.h"
 
 namespace zelvor {
 

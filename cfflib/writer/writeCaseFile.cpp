@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "cfflib/casefile/settingsBlockName.h"
 #include "cfflib/writer/CffWriteError.h"
 #include "cfflib/writer/RawCaseWriter.h"
 
@@ -10,6 +11,15 @@ namespace zelvor {
 namespace {
 
 constexpr StringPadding kTextPadding = StringPadding::NullPad;
+
+// A block name for a message: a NUL shown as \0, since what() ends at the first one.
+std::string shownName(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    }
+    return shown;
+}
 
 // Refuses what the reader could not give back exactly.
 void check(const std::string& path, const CaseDescription& description) {
@@ -31,8 +41,8 @@ void check(const std::string& path, const CaseDescription& description) {
 
     std::unordered_map<std::string, int> blocks;
     for (const auto& [name, text] : description.settings) {
-        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-            throw CffWriteError(path, "settings block name \"" + name + "\" is empty or not a plain name");
+        if (!isSettingsBlockName(name)) {
+            throw CffWriteError(path, "settings block name \"" + shownName(name) + "\" is empty or not a plain name");
         }
         if (!blocks.emplace(name, 0).second) {
             throw CffWriteError(path, "settings block \"" + name + "\" occurs twice");

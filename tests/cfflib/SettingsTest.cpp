@@ -11,6 +11,7 @@
 namespace {
 
 using cfftest::TestCaseFile;
+using namespace std::string_literals;
 using zelvor::CffBase;
 using zelvor::RawCaseWriter;
 using zelvor::StringPadding;
@@ -77,6 +78,8 @@ TEST_F(SettingsTest, RequestsThatFindNoBlockGiveFalseAndEmptyText) {
         // Would reach the block at the root if names were taken as paths.
         {"name that is a path", 0, "../Location Model", CffBase::_defaultSettingsPath},
         {"dot", 0, ".", CffBase::_defaultSettingsPath},
+        // Would reach "Location Model" if the name were cut at the NUL.
+        {"name with a NUL", 0, "Location Model\0x"s, CffBase::_defaultSettingsPath},
         {"absent settings group", 0, "Location Model", "/nowhere"},
     };
     for (const Request& r : requests) {

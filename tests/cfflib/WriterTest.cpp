@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using zelvor::CaseDescription;
 using zelvor::CffWriteError;
 using zelvor::IntegerType;
@@ -44,7 +45,7 @@ TEST_F(WriterTest, RefusesWhatCannotBeReadBackAndKeepsTheOldFile) {
     struct Refusal {
         const char* name;
         void (*change)(CaseDescription&);
-        const char* problem;
+        std::string problem;
     };
     const Refusal refusals[] = {
         {"NUL in a name", [](CaseDescription& d) { d.faceZones[0].name = std::string("a\0b", 3); },
@@ -55,6 +56,11 @@ TEST_F(WriterTest, RefusesWhatCannotBeReadBackAndKeepsTheOldFile) {
          "settings block name \"\" is empty or not a plain name"},
         {"block name with a slash", [](CaseDescription& d) { d.settings = {{"a/b", "x"}}; },
          "settings block name \"a/b\" is empty or not a plain name"},
+        {"parent as block name", [](CaseDescription& d) { d.settings = {{"..", "x"}}; },
+         "settings block name \"..\" is empty or not a plain name"},
+        // HDF5 would cut the name at the NUL and store the block as "Loc".
+        {"block name with a NUL", [](CaseDescription& d) { d.settings = {{"Loc\0ation"s, "x"}}; },
+         "settings block name \"Loc\\0ation\" is empty or not a plain name"},
         {"block twice", [](CaseDescription& d) { d.settings = {{"a", "x"}, {"a", "y"}}; },
          "settings block \"a\" occurs twice"},
         {"id in both classes",

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "cfflib/casefile/settingsBlockName.h"
 #include "tools/cff-write-case/jsonPointer.h"
 
 namespace cffwrite {
@@ -146,9 +147,8 @@ void readSettings(Checker& check, const json& value, const std::string& path,
     if (!check.expect(value.is_object(), value, path, "an object from block names to text")) return;
     for (const auto& [name, member] : value.items()) {
         const std::string blockPath = childPath(path, name);
-        if (name.empty() || name == "." || name.find('/') != std::string::npos ||
-            name.find('\0') != std::string::npos) {
-            check.error(blockPath, "a settings block name must be non-empty, not \".\", and hold no \"/\" or NUL");
+        if (!zelvor::isSettingsBlockName(name)) {
+            check.error(blockPath, "a settings block name must be " + std::string(zelvor::kSettingsBlockNameRule));
             continue;
         }
         std::string text;
