@@ -1,56 +1,125 @@
 #include "tools/cff-model/run.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "host/PluginManager.h"
-#include "tools/cff-model/CaseError.h"
 #include "tools/cff-model/CaseReader.h"
 #include "tools/cff-model/DotReport.h"
-#include "tools/cff-model/JsonReport.h"
+#include "tools/cff-model/NotACaseFile.h"
 #include "tools/cff-model/Options.h"
 #include "tools/cff-model/TextReport.h"
 #include "tools/cff-model/defaultPluginPath.h"
-#include "tools/cff-model/exitStatus.h"
-#include "tools/cff-model/printable.h"
+#include "tools/common/exitStatus.h"
+#include "tools/report/JsonDocument.h"
+#include "tools/report/ModelSummary.h"
+#include "tools/report/classifyError.h"
+#include "tools/report/describeCaseFile.h"
+#include "tools/report/printable.h"
 
 namespace cffmodel {
 namespace {
 
-// Prints each file as soon as it is read, so that a failing file does not hold
-// back the others; --json collects them into one document at the end.
-int reportFiles(const Options& options, gtm::IModelBuilder& builder, std::ostream& out, std::ostream& err) {
-    CaseReader reader(builder);
-    std::vector<nlohmann::ordered_json> jsonFiles;
-    int status = kExitSuccess;
-    bool first = true;
-    for (const auto& file : options.files) {
-        try {
-            if (options.form == OutputForm::Settings) {
-                const std::string text = reader.modelSettings(file);
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                continue;
+using cffreport::CaseError;
+
+// Where the reports of one run go. Each file is printed as soon as it is
+// read, so that memory does not grow with the number of files and a failing
+// file does not hold back the others.
+class Output {
+public:
+    Output(const Options& options, std::ostream& out) : options_(options), out_(out) {
+        if (options_.form == OutputForm::Json) json_.emplace(out_);
+        if (options_.form == OutputForm::Dot) dot_.emplace(out_);
+    }
+
+    void model(const std::string& file, const gtm::host::CollectedModel& model) {
+        if (options_.summary) {
+            const auto summary = cffreport::summarize(model);
+            if (json_) {
+                json_->addSummary(file, summary);
+            } else {
+                out_ << cffreport::formatSummaryLine(file, summary) << '\n';
             }
-            const auto model = reader.buildModel(file);
-            switch (options.form) {
-                case OutputForm::Text:
-                    if (!first) out << '\n';
-                    writeTextReport(out, file, model);
-                    break;
-                case OutputForm::Dot: writeDotGraph(out, file, model); break;
-                case OutputForm::Json: jsonFiles.push_back(modelToJson(file, model)); break;
-                case OutputForm::Settings: break;
-            }
-            first = false;
-        } catch (const CaseError& e) {
-            // Names may hold line breaks; the message must stay one line.
-            err << "cff-model: " << printable(e.what()) << '\n';
-            status = kExitFailure;
+            return;
+        }
+        switch (options_.form) {
+            case OutputForm::Text:
+                if (!first_) out_ << '\n';
+                writeTextReport(out_, file, model);
+                break;
+            case OutputForm::Json: json_->addModel(file, model); break;
+            case OutputForm::Dot: dot_->addFile(file, model); break;
+            case OutputForm::Settings:
+            case OutputForm::Description: break;
+        }
+        first_ = false;
+    }
+
+    // The message itself goes to standard error; a document or a summary
+    // keeps a place for the file, so that a script sees every file.
+    void error(const std::string& file, const CaseError& error) {
+        if (json_) {
+            json_->addError(file, error);
+        } else if (options_.summary) {
+            out_ << cffreport::printable(file) << ": error (" << cffreport::errorKindName(error.kind()) << ")\n";
         }
     }
-    if (options.form == OutputForm::Json) writeJsonDocument(out, jsonFiles);
+
+    void finish() {
+        if (json_) json_->finish();
+        if (dot_) dot_->finish();
+    }
+
+private:
+    const Options& options_;
+    std::ostream& out_;
+    std::optional<cffreport::JsonDocument> json_;
+    std::optional<DotGraph> dot_;
+    bool first_ = true;
+};
+
+void reportFile(const Options& options, CaseReader& reader, const std::string& file, Output& output,
+                std::ostream& out) {
+    if (options.form == OutputForm::Settings) {
+        const std::string text = reader.modelSettings(file);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
+    if (options.form == OutputForm::Description) {
+        out << cffreport::describeCaseFile(file).dump(2, ' ', false) << '\n';
+        return;
+    }
+    output.model(file, reader.buildModel(file));
+}
+
+int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::optional<CaseError>& pluginError,
+                std::ostream& out, std::ostream& err) {
+    std::optional<CaseReader> reader;
+    if (builder != nullptr) reader.emplace(*builder);
+    Output output(options, out);
+    int status = cfftools::kExitSuccess;
+    // The plug-in's failure is one message, not one per file; a document
+    // still lists every file with it.
+    if (pluginError) err << "cff-model: " << pluginError->what() << '\n';
+    for (const auto& file : options.files) {
+        try {
+            if (pluginError) {
+                output.error(file, *pluginError);
+                status = cfftools::kExitFailure;
+                continue;
+            }
+            reportFile(options, *reader, file, output, out);
+        } catch (const NotACaseFile& e) {
+            err << "cff-model: warning: " << e.what() << '\n';
+            output.error(file, e);
+        } catch (const CaseError& e) {
+            err << "cff-model: " << e.what() << '\n';
+            output.error(file, e);
+            status = cfftools::kExitFailure;
+        }
+    }
+    output.finish();
     return status;
 }
 
@@ -59,23 +128,29 @@ int reportFiles(const Options& options, gtm::IModelBuilder& builder, std::ostrea
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto commandLine = parseCommandLine(args, out, err);
     if (!commandLine.options) return commandLine.exitStatus;
-    const Options& options = *commandLine.options;
+    Options options = *commandLine.options;
 
-    int status = kExitFailure;
-    try {
-        gtm::host::PluginManager manager(options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath);
-        auto builder = manager.createModelBuilder("CFF");
-        status = reportFiles(options, *builder, out, err);
-    } catch (const std::exception& e) {
-        // The plug-in could not be loaded or handed out no reader.
-        err << "cff-model: " << printable(e.what()) << '\n';
-        return kExitFailure;
+    std::unique_ptr<gtm::host::PluginManager> manager;
+    gtm::host::ModelBuilderPtr builder;
+    std::optional<CaseError> pluginError;
+    // --description reads the file through the CFF library alone.
+    if (options.form != OutputForm::Description) {
+        try {
+            manager = std::make_unique<gtm::host::PluginManager>(options.pluginPath.empty() ? defaultPluginPath()
+                                                                                             : options.pluginPath);
+            builder = manager->createModelBuilder("CFF");
+        } catch (const std::exception& e) {
+            pluginError = CaseError(cffreport::ErrorKind::Plugin, cffreport::printable(e.what()));
+        }
     }
+    const int status = reportFiles(options, builder.get(), pluginError, out, err);
+    builder.reset();
+    manager.reset();
 
     out.flush();
     if (!out) {
         err << "cff-model: cannot write the output\n";
-        return kExitFailure;
+        return cfftools::kExitFailure;
     }
     return status;
 }
