@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -66,6 +69,18 @@ TEST(ClassifyError, SystemErrorsSayWhatTheSystemSaid) {
         EXPECT_EQ(error.kind(), c.kind);
         EXPECT_EQ(std::string(error.what()), std::string("b.h5: cannot open it: ") + c.words);
     }
+}
+
+TEST(ErrorKind, TheSchemaListsExactlyTheKindsTheToolsUse) {
+    std::ifstream in(CFF_SCHEMA_PATH);
+    ASSERT_TRUE(in) << CFF_SCHEMA_PATH;
+    const auto schema = nlohmann::json::parse(in);
+    const auto& listed = schema.at(nlohmann::json::json_pointer("/$defs/failure/properties/error/properties/kind/enum"));
+    std::vector<std::string> kinds;
+    for (int k = 0; k <= static_cast<int>(ErrorKind::Other); ++k) {
+        kinds.emplace_back(cffreport::errorKindName(static_cast<ErrorKind>(k)));
+    }
+    EXPECT_EQ(listed.get<std::vector<std::string>>(), kinds);
 }
 
 }  // namespace
