@@ -230,7 +230,8 @@ TEST_F(CffModelRun, OtherNamesAreReadWhenHdf5AndSkippedWithAWarningOtherwise) {
     EXPECT_EQ(text.err, "cff-model: warning: " + notes +
                             ": skipped: the name does not end in \".h5\" and it is not an HDF5 file\n");
     EXPECT_TRUE(text.out.starts_with(renamed + ": 2 face zones")) << text.out;
-    EXPECT_NE(text.out.find("\n" + good + ": 2 face zones"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n" + notes + ": skipped (not-hdf5)\n" + good + ": 2 face zones"), std::string::npos)
+        << text.out;
 
     const auto asJson = cffModel({"--json", renamed, notes, good});
     EXPECT_EQ(asJson.status, 0);

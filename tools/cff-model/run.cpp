@@ -58,11 +58,12 @@ public:
 
     // The message itself goes to standard error; a document or a summary
     // keeps a place for the file, so that a script sees every file.
-    void error(const std::string& file, const CaseError& error) {
+    void error(const std::string& file, const CaseError& error, bool skipped) {
         if (json_) {
             json_->addError(file, error);
         } else if (options_.summary) {
-            out_ << cffreport::printable(file) << ": error (" << cffreport::errorKindName(error.kind()) << ")\n";
+            out_ << cffreport::printable(file) << (skipped ? ": skipped (" : ": error (")
+                 << cffreport::errorKindName(error.kind()) << ")\n";
         }
     }
 
@@ -79,18 +80,19 @@ private:
     bool first_ = true;
 };
 
-void reportFile(const Options& options, CaseReader& reader, const std::string& file, Output& output,
+// reader is null only for --description, which needs no plug-in.
+void reportFile(const Options& options, CaseReader* reader, const std::string& file, Output& output,
                 std::ostream& out) {
-    if (options.form == OutputForm::Settings) {
-        const std::string text = reader.modelSettings(file);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return;
-    }
     if (options.form == OutputForm::Description) {
         out << cffreport::describeCaseFile(file).dump(2, ' ', false) << '\n';
         return;
     }
-    output.model(file, reader.buildModel(file));
+    if (options.form == OutputForm::Settings) {
+        const std::string text = reader->modelSettings(file);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
+    output.model(file, reader->buildModel(file));
 }
 
 int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::optional<CaseError>& pluginError,
@@ -105,17 +107,17 @@ int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::
     for (const auto& file : options.files) {
         try {
             if (pluginError) {
-                output.error(file, *pluginError);
+                output.error(file, *pluginError, false);
                 status = cfftools::kExitFailure;
                 continue;
             }
-            reportFile(options, *reader, file, output, out);
+            reportFile(options, reader ? &*reader : nullptr, file, output, out);
         } catch (const NotACaseFile& e) {
             err << "cff-model: warning: " << e.what() << '\n';
-            output.error(file, e);
+            output.error(file, e, true);
         } catch (const CaseError& e) {
             err << "cff-model: " << e.what() << '\n';
-            output.error(file, e);
+            output.error(file, e, false);
             status = cfftools::kExitFailure;
         }
     }
