@@ -152,10 +152,15 @@ TEST_F(CffWriteCaseRun, AFileThatCannotBeCreatedIsOneLine) {
     const std::string target = dir_.file("no-such-dir/out.h5");
     const auto run = cfftest::runTool(cffwrite::run, {json, target});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("cff-write-case: " + target + ": ")) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    // HDF5's reason comes through in words.
-    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "cff-write-case: " + target + ": cannot create it: No such file or directory\n");
+    // A directory where the case should go: the system says why, and the
+    // probe leaves nothing behind.
+    std::filesystem::create_directory(dir_.file("taken.h5"));
+    const auto onDirectory = cfftest::runTool(cffwrite::run, {"--force", json, dir_.file("taken.h5")});
+    EXPECT_EQ(onDirectory.status, 1);
+    EXPECT_EQ(onDirectory.err, "cff-write-case: " + dir_.file("taken.h5") + ": cannot create it: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("taken.h5")));
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace

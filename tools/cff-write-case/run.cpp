@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +76,19 @@ std::optional<std::string> readDescription(const std::string& path, std::istream
     return text;
 }
 
+// HDF5's own account of a file it cannot create is a page of internals; the
+// system's answer to the same request is the reason in a few words. The probe
+// leaves nothing behind that was not there before.
+std::optional<std::string> cannotCreate(const std::string& path) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(path, error);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) return std::string(std::strerror(errno));
+    ::close(descriptor);
+    if (!existed) ::unlink(path.c_str());
+    return std::nullopt;
+}
+
 int writeCase(const Arguments& args, std::istream& in, std::ostream& err) {
     const auto text = readDescription(args.descriptionPath, in, err);
     if (!text) return cfftools::kExitFailure;
@@ -88,6 +104,10 @@ int writeCase(const Arguments& args, std::istream& in, std::ostream& err) {
     std::error_code error;
     if (!args.force && std::filesystem::exists(args.casePath, error)) {
         err << "cff-write-case: " << args.casePath << ": exists already; pass --force to replace it\n";
+        return cfftools::kExitFailure;
+    }
+    if (const auto reason = cannotCreate(args.casePath)) {
+        err << "cff-write-case: " << args.casePath << ": cannot create it: " << *reason << '\n';
         return cfftools::kExitFailure;
     }
     try {
