@@ -97,8 +97,8 @@ TEST(DotReport, SeveralFilesMakeOneGraphWithAClusterEach) {
     const std::string text = out.str();
     EXPECT_TRUE(text.starts_with("digraph ")) << text;
     EXPECT_EQ(text.find("digraph", 1), std::string::npos) << text;
-    EXPECT_TRUE(contains(text, "subgraph \"cluster_0\" {\n  label=\"a.h5\";")) << text;
-    EXPECT_TRUE(contains(text, "subgraph \"cluster_1\" {\n  label=\"b.h5\";")) << text;
+    EXPECT_TRUE(contains(text, "subgraph \"cluster_0\" {\n    label=\"a.h5\";")) << text;
+    EXPECT_TRUE(contains(text, "subgraph \"cluster_1\" {\n    label=\"b.h5\";")) << text;
     // The same zone of two files is two nodes.
     EXPECT_TRUE(contains(text, "\"0 cell 1\" [shape=ellipse")) << text;
     EXPECT_TRUE(contains(text, "\"1 cell 1\" [shape=ellipse")) << text;

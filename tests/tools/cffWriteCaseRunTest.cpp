@@ -114,7 +114,8 @@ TEST_F(CffWriteCaseRun, MissingDescriptionAndUsageErrors) {
     const auto missing = cfftest::runTool(cffwrite::run, {dir_.file("none.json"), dir_.file("out.h5")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err,
-              "cff-write-case: " + dir_.file("none.json") + ": cannot open the description: No such file or directory\n");
+              "cff-write-case: " + dir_.file("none.json") +
+                  ": cannot open the description: No such file or directory\n");
 
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only-one.json"}, {"a", "b", "c"}, {"--frce", "a", "b"}}) {
         SCOPED_TRACE(testing::PrintToString(args));

@@ -75,7 +75,8 @@ TEST(ErrorKind, TheSchemaListsExactlyTheKindsTheToolsUse) {
     std::ifstream in(CFF_SCHEMA_PATH);
     ASSERT_TRUE(in) << CFF_SCHEMA_PATH;
     const auto schema = nlohmann::json::parse(in);
-    const auto& listed = schema.at(nlohmann::json::json_pointer("/$defs/failure/properties/error/properties/kind/enum"));
+    const nlohmann::json::json_pointer kindsPath("/$defs/failure/properties/error/properties/kind/enum");
+    const auto& listed = schema.at(kindsPath);
     std::vector<std::string> kinds;
     for (int k = 0; k <= static_cast<int>(ErrorKind::Other); ++k) {
         kinds.emplace_back(cffreport::errorKindName(static_cast<ErrorKind>(k)));

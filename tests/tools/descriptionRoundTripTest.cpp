@@ -81,7 +81,8 @@ TEST(DescriptionRoundTrip, EveryExample) {
 // Mostly plain text, with multi-byte UTF-8, controls and (unless utf8Only)
 // bare high bytes.
 std::string randomBytes(std::mt19937& random, std::size_t maxLength, bool allowNul, bool utf8Only = false) {
-    static const std::string pieces[] = {"a", "Z", "-", " ", "\xC3\xBC", "\xE6\xB8\xA9", "\n", "\"", "\\", "\xFF", "\x80"};
+    static const std::string pieces[] = {"a",  "Z",  "-",  " ",    "\xC3\xBC", "\xE6\xB8\xA9",
+                                         "\n", "\"", "\\", "\xFF", "\x80"};
     const std::size_t choices = std::size(pieces) - (utf8Only ? 2 : 0);
     const std::size_t length = random() % (maxLength + 1);
     std::string out;

@@ -101,7 +101,8 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
           "/cell_zones/0/size/3: -1 does not fit an unsigned 64-bit integer (0 to 18446744073709551615)"}},
         {"integers beyond 64 bits", R"({"cell_zones": [{"id": 1e30, "size": {"3": 18446744073709551616}}]})",
          {"/cell_zones/0/id: 1e+30 does not fit a signed 32-bit integer (-2147483648 to 2147483647)",
-          "/cell_zones/0/size/3: 1.8446744073709552e+19 does not fit an unsigned 64-bit integer (0 to 18446744073709551615)"}},
+          "/cell_zones/0/size/3: 1.8446744073709552e+19 does not fit an unsigned 64-bit integer "
+          "(0 to 18446744073709551615)"}},
         {"side list entries", R"({"face_zones": [{"id": 1, "cells0": 2, "cells1": [1, "2", 3000000000]}]})",
          {"/face_zones/0/cells0: must be an array of cell zone ids, not a number",
           "/face_zones/0/cells1/1: must be an integer, not a string",

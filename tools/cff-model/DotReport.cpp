@@ -76,8 +76,8 @@ void DotGraph::addFile(const std::string& fileName, const CollectedModel& model)
         if (zone.kind == gtm::kCellZoneKind && cells.emplace(zone.id, &zone).second) cellOrder.push_back(zone.id);
     }
 
-    // Face zones in report order, then those that only turn up in links or
-    // pairs (excluded zones still have their links reported).
+    // Face zones in report order, then those that only turn up in links
+    // (excluded zones still have their links reported).
     std::map<std::int32_t, FaceSides> sides;
     for (const auto id : faceOrder) sides[id];
     for (const auto& link : model.links) {
@@ -93,12 +93,12 @@ void DotGraph::addFile(const std::string& fileName, const CollectedModel& model)
 
     std::ostream& out = out_;
     out << "  subgraph \"cluster_" << file << "\" {\n";
-    out << "  label=\"" << dotQuoted(fileName) << "\";\n";
-    out << "  labelloc=t;\n";
+    out << "    label=\"" << dotQuoted(fileName) << "\";\n";
+    out << "    labelloc=t;\n";
 
     for (const auto id : cellOrder) {
         const CollectedZone* zone = cells.at(id);
-        out << "  " << cellNode(id) << " [shape=ellipse, label=" << zoneLabel(id, zone)
+        out << "    " << cellNode(id) << " [shape=ellipse, label=" << zoneLabel(id, zone)
             << (zone == nullptr ? ", style=dashed" : "") << "];\n";
     }
 
@@ -114,17 +114,17 @@ void DotGraph::addFile(const std::string& fileName, const CollectedModel& model)
             const char* style = zone == nullptr ? ", style=dotted" : "";
             for (const auto a : s.side0) {
                 for (const auto b : s.side1) {
-                    out << "  " << cellNode(a) << " -> " << cellNode(b) << " [label=" << label << style << "];\n";
+                    out << "    " << cellNode(a) << " -> " << cellNode(b) << " [label=" << label << style << "];\n";
                 }
             }
             anchors[id] = cellNode(s.side0.front());
             continue;
         }
-        out << "  " << faceNode(id) << " [shape=box, label=" << label << (zone == nullptr ? ", style=dashed" : "")
+        out << "    " << faceNode(id) << " [shape=box, label=" << label << (zone == nullptr ? ", style=dashed" : "")
             << "];\n";
         // Edges run from side 0 to side 1, with the face zone between.
-        for (const auto c : s.side0) out << "  " << cellNode(c) << " -> " << faceNode(id) << ";\n";
-        for (const auto c : s.side1) out << "  " << faceNode(id) << " -> " << cellNode(c) << ";\n";
+        for (const auto c : s.side0) out << "    " << cellNode(c) << " -> " << faceNode(id) << ";\n";
+        for (const auto c : s.side1) out << "    " << faceNode(id) << " -> " << cellNode(c) << ";\n";
         anchors[id] = faceNode(id);
     }
 
@@ -134,7 +134,7 @@ void DotGraph::addFile(const std::string& fileName, const CollectedModel& model)
         const auto from = anchors.find(pair.faceZoneId);
         const auto to = anchors.find(pair.partnerId);
         if (!pair.periodic || from == anchors.end() || to == anchors.end()) continue;
-        out << "  " << from->second << " -> " << to->second
+        out << "    " << from->second << " -> " << to->second
             << " [dir=none, style=dashed, label=\"periodic\", constraint=false];\n";
     }
     out << "  }\n";

@@ -35,7 +35,9 @@ ModelSummary summarize(const gtm::host::CollectedModel& model) {
 std::string formatSummaryLine(const std::string& fileName, const ModelSummary& summary) {
     std::string line = printable(fileName) + ": " + count(summary.faceZones, "face zone", "face zones") + ", " +
                        count(summary.cellZones, "cell zone", "cell zones");
-    if (summary.otherZones > 0) line += ", " + count(summary.otherZones, "zone of another kind", "zones of other kinds");
+    if (summary.otherZones > 0) {
+        line += ", " + count(summary.otherZones, "zone of another kind", "zones of other kinds");
+    }
     line += ", " + count(summary.links, "link", "links") + ", " + count(summary.pairs, "pair", "pairs") + " (" +
             std::to_string(summary.periodicPairs) + " periodic), " +
             count(summary.markedZones, "marked zone", "marked zones") + ", largest zone ";

@@ -47,8 +47,9 @@ CaseError classifyError(const std::string& fileName, const std::exception_ptr& e
     } catch (const zelvor::CffFormatError& e) {
         // The library's message names the file and the dataset already.
         const std::string message = e.what();
-        if (message.starts_with(fileName + ": ")) return caseError(ErrorKind::Format, fileName, message.substr(fileName.size() + 2));
-        return caseError(ErrorKind::Format, fileName, message);
+        const std::string prefix = fileName + ": ";
+        const bool named = message.starts_with(prefix);
+        return caseError(ErrorKind::Format, fileName, named ? message.substr(prefix.size()) : message);
     } catch (const gtm::host::PluginError& e) {
         return CaseError(ErrorKind::Plugin, printable(e.what()));
     } catch (const std::invalid_argument&) {

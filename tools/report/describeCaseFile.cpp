@@ -82,7 +82,8 @@ private:
                        [&](auto kind, std::int32_t& value) { provider_.getCellZoneInfo(id, kind, value); });
         if (!info.empty()) zone["info"] = std::move(info);
         ordered_json size = kindTable<zelvor::CffZoneSizeType, std::uint64_t>(
-            zelvor::kZoneSizeCount, [&](auto kind, std::uint64_t& value) { provider_.getZoneSizeInfo(id, kind, value); });
+            zelvor::kZoneSizeCount,
+            [&](auto kind, std::uint64_t& value) { provider_.getZoneSizeInfo(id, kind, value); });
         if (!size.empty()) zone["size"] = std::move(size);
 
         if (face) {
