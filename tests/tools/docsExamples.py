@@ -4,7 +4,9 @@ block runs on its own with bash -euo pipefail, in a fresh directory holding
 the bundled examples (descriptions and case files), with the built tools first
 on PATH; it must exit 0 and print nothing on standard error. A block fenced
 as ```text expected-output right after one (with at most a line of prose
-between) is what that block must print."""
+between) is what that block must print. A ```sh block that is not runnable
+here may only call the project's own scripts (tools/run-tests and the like,
+which CI runs itself): each must exist and be executable."""
 import glob
 import os
 import re
@@ -13,15 +15,29 @@ import subprocess
 import sys
 import tempfile
 
-source, bindir, examples = sys.argv[1:4]
+source, bindir, examples = (os.path.abspath(a) for a in sys.argv[1:4])
 FENCE = re.compile(r"^```sh runnable\n(.*?)^```\n(?:\n[^\n`]*\n\n```text expected-output\n(.*?)^```$)?",
                    re.MULTILINE | re.DOTALL)
+
+OTHER_SH = re.compile(r"^```sh\n(.*?)^```$", re.MULTILINE | re.DOTALL)
+SCRIPT = re.compile(r"^((?:tools|bench)/[\w-]+)(?:\s.*)?$")
 
 documents = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
 passed = failed = 0
 for document in documents:
     with open(document, encoding="utf-8") as f:
-        blocks = FENCE.findall(f.read())
+        text = f.read()
+    blocks = FENCE.findall(text)
+    for block in OTHER_SH.findall(text):
+        for line in block.splitlines():
+            script = SCRIPT.match(line)
+            path = os.path.join(source, script.group(1)) if script else None
+            if path and os.path.isfile(path) and os.access(path, os.X_OK):
+                passed += 1
+            else:
+                failed += 1
+                print(f"FAIL: {os.path.relpath(document, source)}: not a project script, and not runnable: {line}",
+                      file=sys.stderr)
     for number, (block, expected) in enumerate(blocks, 1):
         where = f"{os.path.relpath(document, source)} block {number}"
         work = tempfile.mkdtemp()
