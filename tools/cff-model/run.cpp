@@ -6,15 +6,11 @@
 
 #include "host/PluginManager.h"
 #include "tools/cff-model/CaseReader.h"
-#include "tools/cff-model/DotReport.h"
 #include "tools/cff-model/NotACaseFile.h"
 #include "tools/cff-model/Options.h"
-#include "tools/cff-model/TextReport.h"
+#include "tools/cff-model/ReportOutput.h"
 #include "tools/cff-model/defaultPluginPath.h"
 #include "tools/common/exitStatus.h"
-#include "tools/report/JsonDocument.h"
-#include "tools/report/ModelSummary.h"
-#include "tools/report/classifyError.h"
 #include "tools/report/describeCaseFile.h"
 #include "tools/report/printable.h"
 
@@ -23,65 +19,8 @@ namespace {
 
 using cffreport::CaseError;
 
-// Where the reports of one run go. Each file is printed as soon as it is
-// read, so that memory does not grow with the number of files and a failing
-// file does not hold back the others.
-class Output {
-public:
-    Output(const Options& options, std::ostream& out) : options_(options), out_(out) {
-        if (options_.form == OutputForm::Json) json_.emplace(out_);
-        if (options_.form == OutputForm::Dot) dot_.emplace(out_);
-    }
-
-    void model(const std::string& file, const gtm::host::CollectedModel& model) {
-        if (options_.summary) {
-            const auto summary = cffreport::summarize(model);
-            if (json_) {
-                json_->addSummary(file, summary);
-            } else {
-                out_ << cffreport::formatSummaryLine(file, summary) << '\n';
-            }
-            return;
-        }
-        switch (options_.form) {
-            case OutputForm::Text:
-                if (!first_) out_ << '\n';
-                writeTextReport(out_, file, model);
-                break;
-            case OutputForm::Json: json_->addModel(file, model); break;
-            case OutputForm::Dot: dot_->addFile(file, model); break;
-            case OutputForm::Settings:
-            case OutputForm::Description: break;
-        }
-        first_ = false;
-    }
-
-    // The message itself goes to standard error; a document or a summary
-    // keeps a place for the file, so that a script sees every file.
-    void error(const std::string& file, const CaseError& error, bool skipped) {
-        if (json_) {
-            json_->addError(file, error);
-        } else if (options_.summary) {
-            out_ << cffreport::printable(file) << (skipped ? ": skipped (" : ": error (")
-                 << cffreport::errorKindName(error.kind()) << ")\n";
-        }
-    }
-
-    void finish() {
-        if (json_) json_->finish();
-        if (dot_) dot_->finish();
-    }
-
-private:
-    const Options& options_;
-    std::ostream& out_;
-    std::optional<cffreport::JsonDocument> json_;
-    std::optional<DotGraph> dot_;
-    bool first_ = true;
-};
-
 // reader is null only for --description, which needs no plug-in.
-void reportFile(const Options& options, CaseReader* reader, const std::string& file, Output& output,
+void reportFile(const Options& options, CaseReader* reader, const std::string& file, ReportOutput& output,
                 std::ostream& out) {
     if (options.form == OutputForm::Description) {
         out << cffreport::describeCaseFile(file).dump(2, ' ', false) << '\n';
@@ -99,7 +38,7 @@ int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::
                 std::ostream& out, std::ostream& err) {
     std::optional<CaseReader> reader;
     if (builder != nullptr) reader.emplace(*builder);
-    Output output(options, out);
+    ReportOutput output(options, out);
     int status = cfftools::kExitSuccess;
     // The plug-in's failure is one message, not one per file; a document
     // still lists every file with it.
@@ -130,7 +69,7 @@ int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto commandLine = parseCommandLine(args, out, err);
     if (!commandLine.options) return commandLine.exitStatus;
-    Options options = *commandLine.options;
+    const Options& options = *commandLine.options;
 
     std::unique_ptr<gtm::host::PluginManager> manager;
     gtm::host::ModelBuilderPtr builder;
