@@ -319,6 +319,13 @@ TEST(CffModelCommandLine, APluginThatCannotBeLoadedFailsTheCall) {
     ASSERT_EQ(files.size(), 2U);
     EXPECT_EQ(files[1]["file"], "b.h5");
     EXPECT_EQ(files[1]["error"]["kind"], "plugin");
+
+    // A description needs the CFF library only.
+    const std::string file = dir.file("c.h5");
+    zelvor::writeCaseFile(file, smallCase());
+    const auto described = cfftest::runTool(cffmodel::run, {"--plugin", dir.file("none.so"), "--description", file});
+    EXPECT_EQ(described.status, 0) << described.err;
+    EXPECT_EQ(json::parse(described.out)["cell_zones"][1]["name"], "b");
 }
 
 }  // namespace
