@@ -122,7 +122,7 @@ TEST(CffModelOnBrokenFiles, SettingsThatBreakAScanGiveOneLineAndStatusOne) {
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_NE(result.err.find(file), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("invalid stoi argument"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("a zone id there is not a number"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -100,9 +102,12 @@ TEST_F(CffModelRun, DotGraphOfACase) {
     const auto run = cffModel({"--dot", writeCase("small.h5", smallCase())});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out.starts_with("graph \"")) << run.out;
-    EXPECT_NE(run.out.find("\"cell 1\" -- \"cell 2\" [label=\"mid\\ninterior (3)\"];"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"cell 2\" -- \"face 5\";"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.starts_with("digraph \"")) << run.out;
+    EXPECT_NE(run.out.find("\"0 cell 1\" -> \"0 cell 2\" [label=\"mid\\ninterior (3)\"];"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"0 cell 2\" -> \"0 face 5\";"), std::string::npos) << run.out;
+    // The partner 6 is no zone of the file: no node is made up for it.
+    EXPECT_EQ(run.out.find("face 6"), std::string::npos) << run.out;
 }
 
 TEST_F(CffModelRun, SettingsAreCopiedByteForByte) {
@@ -138,8 +143,9 @@ TEST_F(CffModelRun, NamesThatAreNotUtf8) {
 
 TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
     const std::string missing = dir_.file("missing.h5");
-    const std::string wrongName = writeCase("case.hdf5", smallCase());
     const std::string notHdf5 = writeText("text.h5", "this is not an HDF5 file\n");
+    const std::string fifo = dir_.file("pipe.h5");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string layout = dir_.file("layout.h5");
     {
         zelvor::RawCaseWriter writer(layout);
@@ -155,44 +161,58 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
     hugeId.settings = {{"Tavorin Variables", "(mesh/dual-cell-zones ((a 3 2147483648)))"}};
     const std::string range = writeCase("range.h5", hugeId);
 
+    const std::string settingsProblem = ": cannot read the \"Tavorin Variables\" settings: a zone id there ";
     const struct {
         const char* name;
         std::string file;
-        std::string line;  // the whole of stderr, or its start when prefixOnly
+        std::string line;  // the message after "cff-model: ", or its start when prefixOnly
+        const char* kind;
         bool prefixOnly;
     } cases[] = {
-        {"missing", missing, "cff-model: " + missing + ": no such file\n", false},
-        {"directory", dir_.path().string(), "cff-model: " + dir_.path().string() + ": is a directory, not a case file\n", false},
-        {"unsupported name", wrongName,
-         "cff-model: " + wrongName + ": not a case file name (the CFF reader takes names ending in \".h5\")\n", false},
-        {"not HDF5", notHdf5, "cff-model: " + notHdf5 + ": not a readable case file (it cannot be opened as HDF5)\n",
+        {"missing", missing, missing + ": cannot open it: No such file or directory", "not-found", false},
+        {"directory", dir_.path().string(), dir_.path().string() + ": is a directory, not a case file", "not-regular",
          false},
-        {"layout error", layout, "cff-model: " + layout + ": /zones/face/id: ", true},
-        {"settings scan", scans,
-         "cff-model: cannot read the \"Tavorin Variables\" settings of " + scans + ": invalid stoi argument\n", false},
+        {"fifo", fifo, fifo + ": is not a regular file", "not-regular", false},
+        {"not HDF5", notHdf5, notHdf5 + ": not an HDF5 file (HDF5 cannot open it)", "not-hdf5", false},
+        {"layout error", layout, layout + ": /zones/face/id: ", "format", true},
+        {"settings scan", scans, scans + settingsProblem + "is not a number", "settings", false},
         {"id out of range", range,
-         "cff-model: cannot read the \"Tavorin Variables\" settings of " + range + ": stoi argument out of range\n",
+         range + settingsProblem + "does not fit a signed 32-bit integer (-2147483648 to 2147483647)", "settings",
          false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* form : {"--json", "--dot", "--settings", ""}) {
-            SCOPED_TRACE(form);
-            const bool scanError = c.line.find("Tavorin") != std::string::npos;
+        for (const std::vector<std::string>& form :
+             {std::vector<std::string>{"--json"}, {"--dot"}, {"--settings"}, {}, {"--summary"}, {"--summary", "--json"},
+              {"--description"}}) {
+            SCOPED_TRACE(testing::PrintToString(form));
+            const bool scanError = std::string(c.kind) == "settings";
             // Only a build runs the settings scans.
-            if (scanError && std::string(form) == "--settings") continue;
-            auto args = std::vector<std::string>{c.file};
-            if (*form != '\0') args.insert(args.begin(), form);
+            if (scanError && (form == std::vector<std::string>{"--settings"} ||
+                              form == std::vector<std::string>{"--description"})) {
+                continue;
+            }
+            auto args = form;
+            args.push_back(c.file);
             const auto run = cffModel(args);
             EXPECT_EQ(run.status, 1);
+            ASSERT_TRUE(run.err.starts_with("cff-model: ")) << run.err;
+            const std::string message = run.err.substr(11, run.err.size() - 12);
             if (c.prefixOnly) {
-                EXPECT_TRUE(run.err.starts_with(c.line)) << run.err;
+                EXPECT_TRUE(message.starts_with(c.line)) << run.err;
             } else {
-                EXPECT_EQ(run.err, c.line);
+                EXPECT_EQ(message, c.line);
             }
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-            if (std::string(form) == "--json") {
-                EXPECT_EQ(json::parse(run.out), json::parse(R"({"version": 1, "files": []})"));
+            if (std::find(form.begin(), form.end(), "--json") != form.end()) {
+                // The document keeps the file's place, with the same message.
+                const auto entry = json::parse(run.out)["files"];
+                ASSERT_EQ(entry.size(), 1U);
+                EXPECT_EQ(entry[0], (json{{"file", c.file}, {"error", {{"kind", c.kind}, {"message", message}}}}));
+            } else if (form == std::vector<std::string>{"--summary"}) {
+                EXPECT_EQ(run.out, c.file + ": error (" + c.kind + ")\n");
+            } else if (form == std::vector<std::string>{"--dot"}) {
+                EXPECT_EQ(run.out.find("subgraph"), std::string::npos) << run.out;
             } else {
                 EXPECT_EQ(run.out, "");
             }
@@ -200,11 +220,33 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
     }
 }
 
+TEST_F(CffModelRun, OtherNamesAreReadWhenHdf5AndSkippedWithAWarningOtherwise) {
+    const std::string renamed = writeCase("case.hdf5", smallCase());
+    const std::string notes = writeText("notes.txt", "not a case\n");
+    const std::string good = writeCase("good.h5", smallCase());
+
+    const auto text = cffModel({"--summary", renamed, notes, good});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "cff-model: warning: " + notes +
+                            ": skipped: the name does not end in \".h5\" and it is not an HDF5 file\n");
+    EXPECT_TRUE(text.out.starts_with(renamed + ": 2 face zones")) << text.out;
+    EXPECT_NE(text.out.find("\n" + notes + ": skipped (not-hdf5)\n" + good + ": 2 face zones"), std::string::npos)
+        << text.out;
+
+    const auto asJson = cffModel({"--json", renamed, notes, good});
+    EXPECT_EQ(asJson.status, 0);
+    const auto files = json::parse(asJson.out)["files"];
+    ASSERT_EQ(files.size(), 3U);
+    EXPECT_EQ(files[0]["zones"].size(), 4U);
+    EXPECT_EQ(files[1]["error"]["kind"], "not-hdf5");
+    EXPECT_EQ(files[2]["file"], good);
+}
+
 TEST_F(CffModelRun, AMessageStaysOneLineWhateverTheFileName) {
     const std::string odd = dir_.file("two\nlines.h5");
     const auto run = cffModel({odd});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "cff-model: " + dir_.file("two\\x0Alines.h5") + ": no such file\n");
+    EXPECT_EQ(run.err, "cff-model: " + dir_.file("two\\x0Alines.h5") + ": cannot open it: No such file or directory\n");
 }
 
 TEST_F(CffModelRun, AFailedFileDoesNotStopTheOthers) {
@@ -214,16 +256,18 @@ TEST_F(CffModelRun, AFailedFileDoesNotStopTheOthers) {
 
     const auto text = cffModel({good, missing, alsoGood});
     EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.err, "cff-model: " + missing + ": no such file\n");
+    EXPECT_EQ(text.err, "cff-model: " + missing + ": cannot open it: No such file or directory\n");
     EXPECT_NE(text.out.find("case file " + good + "\n"), std::string::npos);
     EXPECT_NE(text.out.find("\ncase file " + alsoGood + "\n"), std::string::npos);
 
     const auto asJson = cffModel({"--json", good, missing, alsoGood});
     EXPECT_EQ(asJson.status, 1);
     const auto document = json::parse(asJson.out);
-    ASSERT_EQ(document["files"].size(), 2U);
+    ASSERT_EQ(document["files"].size(), 3U);
     EXPECT_EQ(document["files"][0]["file"], good);
-    EXPECT_EQ(document["files"][1]["file"], alsoGood);
+    EXPECT_EQ(document["files"][1]["file"], missing);
+    EXPECT_EQ(document["files"][1]["error"]["kind"], "not-found");
+    EXPECT_EQ(document["files"][2]["file"], alsoGood);
 }
 
 TEST(CffModelCommandLine, UsageErrorsExitWithTwo) {
@@ -234,13 +278,17 @@ TEST(CffModelCommandLine, UsageErrorsExitWithTwo) {
         {"--json", "--dot", "a.h5"},
         {"--dot", "--settings", "a.h5"},
         {"--plugin"},
+        {"--summary", "--dot", "a.h5"},
+        {"--description", "a.h5", "b.h5"},
+        {"--description", "--json", "a.h5"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
         const auto run = cfftest::runTool(cffmodel::run, args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err, "");
+        EXPECT_TRUE(run.err.starts_with("cff-model: ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }
 
@@ -262,6 +310,22 @@ TEST(CffModelCommandLine, APluginThatCannotBeLoadedFailsTheCall) {
     EXPECT_TRUE(run.err.starts_with("cff-model: ")) << run.err;
     EXPECT_NE(run.err.find(dir.file("none.so")), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+
+    // One message for the plug-in, and still an entry for every file.
+    const auto asJson = cfftest::runTool(cffmodel::run, {"--plugin", dir.file("none.so"), "--json", "a.h5", "b.h5"});
+    EXPECT_EQ(asJson.status, 1);
+    EXPECT_EQ(std::count(asJson.err.begin(), asJson.err.end(), '\n'), 1) << asJson.err;
+    const auto files = json::parse(asJson.out)["files"];
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_EQ(files[1]["file"], "b.h5");
+    EXPECT_EQ(files[1]["error"]["kind"], "plugin");
+
+    // A description needs the CFF library only.
+    const std::string file = dir.file("c.h5");
+    zelvor::writeCaseFile(file, smallCase());
+    const auto described = cfftest::runTool(cffmodel::run, {"--plugin", dir.file("none.so"), "--description", file});
+    EXPECT_EQ(described.status, 0) << described.err;
+    EXPECT_EQ(json::parse(described.out)["cell_zones"][1]["name"], "b");
 }
 
 }  // namespace

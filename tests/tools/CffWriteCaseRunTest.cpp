@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "cff/getDataProvider.h"
 #include "runTool.h"
@@ -61,7 +63,7 @@ TEST_F(CffWriteCaseRun, ReportsEveryProblemAndWritesNothing) {
     const std::string out = dir_.file("out.h5");
     const auto run = cfftest::runTool(cffwrite::run, {json, out});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "cff-write-case: " + json + ": /face_zones/0/name: must be a string, not a number\n" +
+    EXPECT_EQ(run.err, "cff-write-case: " + json + ": /face_zones/0/name: must be a string or {\"base64\": ...}, not a number\n" +
                            "cff-write-case: " + json + ": /face_zones/1/id: duplicate zone id 1 (first at /face_zones/0/id)\n" +
                            "cff-write-case: " + json + ": /cell_zones/0: missing member \"id\"\n");
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -111,15 +113,55 @@ TEST_F(CffWriteCaseRun, RefusesToReplaceAFileUnlessForced) {
 TEST_F(CffWriteCaseRun, MissingDescriptionAndUsageErrors) {
     const auto missing = cfftest::runTool(cffwrite::run, {dir_.file("none.json"), dir_.file("out.h5")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "cff-write-case: " + dir_.file("none.json") + ": cannot open the description\n");
+    EXPECT_EQ(missing.err,
+              "cff-write-case: " + dir_.file("none.json") +
+                  ": cannot open the description: No such file or directory\n");
 
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only-one.json"}, {"a", "b", "c"}, {"--frce", "a", "b"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const auto run = cfftest::runTool(cffwrite::run, args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err, "");
+        EXPECT_TRUE(run.err.starts_with("cff-write-case: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with(" (see cff-write-case --help)\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
     EXPECT_EQ(cfftest::runTool(cffwrite::run, {"--help"}).status, 0);
+}
+
+TEST_F(CffWriteCaseRun, ADashReadsTheDescriptionFromStandardInput) {
+    std::istringstream in(R"({"cell_zones": [{"id": 4, "name": "from-stdin"}]})");
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string file = dir_.file("piped.h5");
+    ASSERT_EQ(cffwrite::runWithInput({"-", file}, in, out, err), 0) << err.str();
+    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(file));
+    ASSERT_TRUE(provider->startReading(file, zelvor::CffDataClass::Case));
+    std::string name;
+    provider->getZoneStringInfo(4, zelvor::CffZoneStringInfoType::Name, name);
+    EXPECT_EQ(name, "from-stdin");
+
+    // Problems name standard input, since there is no file name to give.
+    std::istringstream bad(R"({"cell_zones": [{"id": "x"}]})");
+    EXPECT_EQ(cffwrite::runWithInput({"-", dir_.file("bad.h5")}, bad, out, err), 1);
+    EXPECT_NE(err.str().find("cff-write-case: (standard input): /cell_zones/0/id: must be an integer"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(CffWriteCaseRun, AFileThatCannotBeCreatedIsOneLine) {
+    const auto json = description(R"({"cell_zones": [{"id": 1}]})");
+    const std::string target = dir_.file("no-such-dir/out.h5");
+    const auto run = cfftest::runTool(cffwrite::run, {json, target});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cff-write-case: " + target + ": cannot create it: No such file or directory\n");
+    // A directory where the case should go: the system says why, and the
+    // probe leaves nothing behind.
+    std::filesystem::create_directory(dir_.file("taken.h5"));
+    const auto onDirectory = cfftest::runTool(cffwrite::run, {"--force", json, dir_.file("taken.h5")});
+    EXPECT_EQ(onDirectory.status, 1);
+    EXPECT_EQ(onDirectory.err, "cff-write-case: " + dir_.file("taken.h5") + ": cannot create it: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("taken.h5")));
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace

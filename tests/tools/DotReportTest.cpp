@@ -15,7 +15,9 @@ namespace {
 
 std::string graph(const gtm::host::CollectedModel& model, const std::string& file = "case.h5") {
     std::ostringstream out;
-    cffmodel::writeDotGraph(out, file, model);
+    cffmodel::DotGraph dot(out);
+    dot.addFile(file, model);
+    dot.finish();
     return out.str();
 }
 
@@ -45,19 +47,18 @@ TEST(DotReport, QuotesWhatGraphvizWouldInterpret) {
 TEST(DotReport, FaceZonesBecomeEdgesAndBoundaryNodes) {
     const std::string dot = graph(cfftest::sampleModel());
     // Cell zones are nodes; the unnamed one still shows its type and id.
-    EXPECT_TRUE(contains(dot, "\"cell 1\" [shape=ellipse, label=\"fluid-main\\nfluid (1)\"];")) << dot;
-    EXPECT_TRUE(contains(dot, "\"cell 2\" [shape=ellipse, label=\"-\\nfluid (2)\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 1\" [shape=ellipse, label=\"fluid-main\\nfluid (1)\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 2\" [shape=ellipse, label=\"-\\nfluid (2)\"];")) << dot;
     // The interior face zone joins the cell zones on its two sides.
-    EXPECT_TRUE(contains(dot, "\"cell 1\" -- \"cell 2\" [label=\"junction\\ninterior (6)\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 1\" -> \"0 cell 2\" [label=\"junction\\ninterior (6)\"];")) << dot;
     // A face zone with one side gets a boundary node of its own.
-    EXPECT_TRUE(contains(dot, "\"face 3\" [shape=box, label=\"inlet\\nvelocity-inlet (3)\"];")) << dot;
-    EXPECT_TRUE(contains(dot, "\"cell 1\" -- \"face 3\";")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 face 3\" [shape=box, label=\"inlet\\nvelocity-inlet (3)\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 1\" -> \"0 face 3\";")) << dot;
     // A face zone the reader did not report but linked is known by its id.
-    EXPECT_TRUE(contains(dot, "\"face 9\" [shape=box, label=\"9\", style=dashed];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 face 9\" [shape=box, label=\"9\", style=dashed];")) << dot;
     // Only the periodic pair is drawn, dashed, between the two boundary nodes.
-    EXPECT_TRUE(contains(dot, "\"face 4\" -- \"face 5\" [style=dashed")) << dot;
-    EXPECT_FALSE(contains(dot, "\"face 9\" -- \"cell 1\" [style=dashed")) << dot;
-    EXPECT_FALSE(contains(dot, "-- \"face 9\" [style=dashed")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 face 4\" -> \"0 face 5\" [dir=none, style=dashed")) << dot;
+    EXPECT_FALSE(contains(dot, "-> \"0 face 9\" [dir=none, style=dashed")) << dot;
 }
 
 TEST(DotReport, InteriorFaceZonesWithSeveralCellZonesGiveOneEdgePerCombination) {
@@ -65,15 +66,43 @@ TEST(DotReport, InteriorFaceZonesWithSeveralCellZonesGiveOneEdgePerCombination) 
     model.zones = {{7, "split", 1, "interior", 0}};
     model.links = {{1, 7, 0}, {2, 7, 0}, {3, 7, 1}};
     const std::string dot = graph(model);
-    EXPECT_TRUE(contains(dot, "\"cell 1\" -- \"cell 3\" [label=\"split\\ninterior (7)\"];")) << dot;
-    EXPECT_TRUE(contains(dot, "\"cell 2\" -- \"cell 3\" [label=\"split\\ninterior (7)\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 1\" -> \"0 cell 3\" [label=\"split\\ninterior (7)\"];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 2\" -> \"0 cell 3\" [label=\"split\\ninterior (7)\"];")) << dot;
     // Cell zones known only from links are drawn dashed.
-    EXPECT_TRUE(contains(dot, "\"cell 3\" [shape=ellipse, label=\"3\", style=dashed];")) << dot;
+    EXPECT_TRUE(contains(dot, "\"0 cell 3\" [shape=ellipse, label=\"3\", style=dashed];")) << dot;
 
     // An unreported interior face zone is dotted, never dashed like a periodic pair.
     model.zones.clear();
     const std::string unreported = graph(model);
-    EXPECT_TRUE(contains(unreported, "\"cell 1\" -- \"cell 3\" [label=\"7\", style=dotted];")) << unreported;
+    EXPECT_TRUE(contains(unreported, "\"0 cell 1\" -> \"0 cell 3\" [label=\"7\", style=dotted];")) << unreported;
+}
+
+TEST(DotReport, PairsDrawOnlyBetweenZonesOfTheFile) {
+    gtm::host::CollectedModel model;
+    model.zones = {{3, "cut", 1, "periodic", 0}, {1, "a", 2, "fluid", -1}};
+    model.links = {{1, 3, 0}};
+    // Neither partner is a zone: not reported, not linked.
+    model.pairs = {{99, 3, true}, {98, 3, false}};
+    const std::string dot = graph(model);
+    EXPECT_FALSE(contains(dot, "99")) << dot;
+    EXPECT_FALSE(contains(dot, "98")) << dot;
+    EXPECT_FALSE(contains(dot, "style=dashed")) << dot;
+}
+
+TEST(DotReport, SeveralFilesMakeOneGraphWithAClusterEach) {
+    std::ostringstream out;
+    cffmodel::DotGraph dot(out);
+    dot.addFile("a.h5", cfftest::sampleModel());
+    dot.addFile("b.h5", cfftest::sampleModel());
+    dot.finish();
+    const std::string text = out.str();
+    EXPECT_TRUE(text.starts_with("digraph ")) << text;
+    EXPECT_EQ(text.find("digraph", 1), std::string::npos) << text;
+    EXPECT_TRUE(contains(text, "subgraph \"cluster_0\" {\n    label=\"a.h5\";")) << text;
+    EXPECT_TRUE(contains(text, "subgraph \"cluster_1\" {\n    label=\"b.h5\";")) << text;
+    // The same zone of two files is two nodes.
+    EXPECT_TRUE(contains(text, "\"0 cell 1\" [shape=ellipse")) << text;
+    EXPECT_TRUE(contains(text, "\"1 cell 1\" [shape=ellipse")) << text;
 }
 
 // Graphviz itself is the judge of the quoting: a name that breaks out of its
@@ -90,7 +119,10 @@ TEST(DotReport, GraphvizRendersHostileNames) {
     cfftest::TempDir dir;
     {
         std::ofstream out(dir.file("g.dot"), std::ios::binary);
-        cffmodel::writeDotGraph(out, "we\"ird\\name.h5", model);
+        cffmodel::DotGraph dot(out);
+        dot.addFile("we\"ird\\name.h5", model);
+        dot.addFile("second.h5", model);
+        dot.finish();
     }
     const std::string command = cfftest::optionalTool("dot") + " -Tsvg -o '" + dir.file("g.svg") + "' '" +
                                 dir.file("g.dot") + "' 2>'" + dir.file("err.txt") + "'";

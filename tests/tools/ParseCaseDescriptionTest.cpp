@@ -69,14 +69,23 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
          {"/face_zones/0/id: must be an integer, not a string",
           "/face_zones/1/id: must be an integer, not a fractional number"}},
         {"id out of range", R"({"cell_zones": [{"id": 2147483648}, {"id": -2147483649}, {"id": -2147483648}]})",
-         {"/cell_zones/0/id: 2147483648 does not fit a signed 32-bit integer",
-          "/cell_zones/1/id: -2147483649 does not fit a signed 32-bit integer"}},
+         {"/cell_zones/0/id: 2147483648 does not fit a signed 32-bit integer (-2147483648 to 2147483647)",
+          "/cell_zones/1/id: -2147483649 does not fit a signed 32-bit integer (-2147483648 to 2147483647)"}},
         {"duplicate ids across classes",
          R"({"face_zones": [{"id": 3}, {"id": 4}, {"id": 3}], "cell_zones": [{"id": 4}]})",
          {"/face_zones/2/id: duplicate zone id 3 (first at /face_zones/0/id)",
           "/cell_zones/0/id: duplicate zone id 4 (first at /face_zones/1/id)"}},
         {"name and type not strings", R"({"cell_zones": [{"id": 1, "name": 5, "type": null}]})",
-         {"/cell_zones/0/name: must be a string, not a number", "/cell_zones/0/type: must be a string, not null"}},
+         {"/cell_zones/0/name: must be a string or {\"base64\": ...}, not a number",
+          "/cell_zones/0/type: must be a string or {\"base64\": ...}, not null"}},
+        {"bytes as base64",
+         R"({"cell_zones": [{"id": 1, "name": {"base64": "/w="}, "type": {"b64": "AA=="}}],
+             "settings": {"a": {"base64": 7}, "b": {}}})",
+         {"/cell_zones/0/name/base64: not base64 (RFC 4648, padded with \"=\")",
+          "/cell_zones/0/type/b64: unknown member (expected one of: base64)",
+          "/cell_zones/0/type: missing member \"base64\"",
+          "/settings/a/base64: must be a string, not a number",
+          "/settings/b: missing member \"base64\""}},
         {"unknown zone member", R"({"cell_zones": [{"id": 1, "cells0": [2]}]})",
          {"/cell_zones/0/cells0: unknown member (expected one of: id, info, name, size, type)"}},
         {"info kinds out of range",
@@ -89,18 +98,22 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
          {"/face_zones/0/info: must be an object from kind numbers to values, not an array"}},
         {"negative and fractional sizes", R"({"cell_zones": [{"id": 1, "size": {"3": -1, "2": 0.5}}]})",
          {"/cell_zones/0/size/2: must be a non-negative integer, not a fractional number",
-          "/cell_zones/0/size/3: -1 is negative; sizes are unsigned"}},
+          "/cell_zones/0/size/3: -1 does not fit an unsigned 64-bit integer (0 to 18446744073709551615)"}},
+        {"integers beyond 64 bits", R"({"cell_zones": [{"id": 1e30, "size": {"3": 18446744073709551616}}]})",
+         {"/cell_zones/0/id: 1e+30 does not fit a signed 32-bit integer (-2147483648 to 2147483647)",
+          "/cell_zones/0/size/3: 1.8446744073709552e+19 does not fit an unsigned 64-bit integer "
+          "(0 to 18446744073709551615)"}},
         {"side list entries", R"({"face_zones": [{"id": 1, "cells0": 2, "cells1": [1, "2", 3000000000]}]})",
          {"/face_zones/0/cells0: must be an array of cell zone ids, not a number",
           "/face_zones/0/cells1/1: must be an integer, not a string",
-          "/face_zones/0/cells1/2: 3000000000 does not fit a signed 32-bit integer"}},
+          "/face_zones/0/cells1/2: 3000000000 does not fit a signed 32-bit integer (-2147483648 to 2147483647)"}},
         {"settings", R"({"settings": {"": "x", "a/b": "x", ".": "x", "..": "x", "n": 3, "lines": ["a", 1]}})",
          {"/settings/: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
           "/settings/.: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
           "/settings/..: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
           "/settings/a~1b: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
           "/settings/lines/1: must be a string, not a number",
-          "/settings/n: must be a string or an array of lines, not a number"}},
+          "/settings/n: must be a string, an array of lines or {\"base64\": ...}, not a number"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +134,18 @@ TEST(ParseCaseDescription, SideListsNamingUnknownCellZonesAreWarnings) {
                                         "/face_zones/0/cells1/0: names cell zone 5, which the description does not hold",
                                         "/face_zones/1/cells0/1: names cell zone 9, which the description does not hold"}));
     EXPECT_EQ(parsed.description.faceZones[0].cells0, (std::vector<std::int32_t>{1, 7}));
+}
+
+TEST(ParseCaseDescription, Base64CarriesBytesThatAreNotUtf8) {
+    const auto parsed = cffwrite::parseCaseDescription(json::parse(R"({
+      "cell_zones": [{"id": 1, "name": {"base64": "/w=="}, "type": "plain"}],
+      "settings": {"raw": {"base64": "AAEC/w=="}}
+    })"));
+    ASSERT_EQ(described(parsed.errors), std::vector<std::string>{});
+    EXPECT_EQ(parsed.description.cellZones[0].name, "\xFF");
+    EXPECT_EQ(parsed.description.cellZones[0].type, "plain");
+    ASSERT_EQ(parsed.description.settings.size(), 1U);
+    EXPECT_EQ(parsed.description.settings[0].second, std::string("\0\1\2\xFF", 4));
 }
 
 TEST(ReadDescriptionDocument, SyntaxErrorsGiveLineAndColumn) {

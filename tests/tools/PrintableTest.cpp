@@ -1,4 +1,5 @@
-#include "tools/cff-model/printable.h"
+#include "tools/report/printable.h"
+#include "tools/common/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,36 @@ TEST(Printable, KeepsValidTextAndEscapesEverythingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(cffmodel::printable(c.bytes), c.expected);
+        EXPECT_EQ(cffreport::printable(c.bytes), c.expected);
     }
 }
 
-TEST(Printable, WidthCountsCodePoints) {
-    EXPECT_EQ(cffmodel::displayWidth("abc"), 3U);
-    EXPECT_EQ(cffmodel::displayWidth("K\xC3\xBChler"), 6U);
-    EXPECT_EQ(cffmodel::displayWidth("\xF0\x9F\x98\x80!"), 2U);
+TEST(Utf8, ValidOnlyWithoutBadSequences) {
+    EXPECT_TRUE(cfftools::isValidUtf8(""));
+    EXPECT_TRUE(cfftools::isValidUtf8(std::string("a\0\xE2\x82\xAC\xF4\x8F\xBF\xBF", 9)));
+    for (const char* bad : {"\x80", "ab\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(cfftools::isValidUtf8(bad));
+    }
+}
+
+TEST(Printable, WidthIsWhatATerminalShows) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t width;
+    } cases[] = {
+        {"ascii", "abc", 3},
+        {"accented", "K\xC3\xBChler", 6},
+        {"combining accent", "Ku\xCC\x88hler", 6},
+        {"CJK", "\xE6\xB8\xA9\xE5\xBA\xA6", 4},
+        {"emoji", "\xF0\x9F\x98\x80!", 3},
+        {"empty", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cffreport::displayWidth(c.text), c.width);
+    }
 }
 
 }  // namespace

@@ -88,12 +88,18 @@ TEST(TextReport, NamesWithControlBytesStayOnTheirLine) {
     EXPECT_NE(text.find("   1  two\\x0Alines  bad\\xFF\n"), std::string::npos) << text;
 }
 
-TEST(TextReport, AlignsByCharactersNotBytes) {
+TEST(TextReport, AlignsByDisplayWidthNotBytes) {
     gtm::host::CollectedModel model;
-    model.zones = {{1, "K\xC3\xBChler", 2, "solid", -1}, {2, "fluid-x", 2, "fluid", -1}};
+    // Two columns per CJK character, none for a combining mark.
+    model.zones = {{1, "K\xC3\xBChler", 2, "solid", -1},
+                   {2, "\xE6\xB8\xA9\xE5\xBA\xA6", 2, "fluid", -1},
+                   {3, "Ku\xCC\x88hl", 2, "gas", -1},
+                   {4, "fluid-x", 2, "fluid", -1}};
     const std::string text = report(model);
     EXPECT_NE(text.find("   1  K\xC3\xBChler   solid\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("   2  fluid-x  fluid\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   2  \xE6\xB8\xA9\xE5\xBA\xA6     fluid\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   3  Ku\xCC\x88hl     gas\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   4  fluid-x  fluid\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ head -n1 settings.txt | grep -qx '(location-model' || fail "unexpected settings:
 "$model" "$examples/exclusion.h5" missing.h5 >out.txt 2>err.txt
 [ $? -eq 1 ] || fail "a missing file must give exit status 1"
 grep -q '^case file .*exclusion.h5$' out.txt || fail "the good file was not reported"
-[ "$(cat err.txt)" = "cff-model: missing.h5: no such file" ] || fail "unexpected stderr: $(cat err.txt)"
+[ "$(cat err.txt)" = "cff-model: missing.h5: cannot open it: No such file or directory" ] || fail "unexpected stderr: $(cat err.txt)"
 
 "$model" >out.txt 2>err.txt
 [ $? -eq 2 ] || fail "no arguments must give exit status 2"

@@ -34,3 +34,27 @@ out=$(env -u LD_LIBRARY_PATH "$tree/bin/cff-model" --json "$examples/mixing-elbo
 echo "$out" | grep -q '"max_zone_size": 18240' || fail "unexpected output: $out"
 env -u LD_LIBRARY_PATH "$tree/bin/cff-write-case" "$examples/exclusion.json" "$work/again.h5"
 env -u LD_LIBRARY_PATH "$tree/bin/cff-model" "$work/again.h5" >/dev/null
+
+# Manual pages and bash completion, where man and bash-completion look.
+for tool in cff-model cff-write-case; do
+    page="$tree/share/man/man1/$tool.1"
+    [ -s "$page" ] || fail "no manual page $page"
+    grep -q 'Print the version and exit' "$page" || fail "$page does not list the options"
+    [ -s "$tree/share/bash-completion/completions/$tool" ] || fail "no completion for $tool"
+done
+complete_words() {
+    # Completes the last of the words given, as bash does at a prompt.
+    bash -c '
+      source /usr/share/bash-completion/bash_completion
+      source "$1"; shift
+      fn=$1; shift
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      "$fn" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+      printf "%s\n" "${COMPREPLY[@]}"
+    ' complete "$@"
+}
+completions="$tree/share/bash-completion/completions"
+[ "$(complete_words "$completions/cff-model" _cff_model cff-model --sum)" = "--summary" ] ||
+    fail "cff-model --sum does not complete to --summary"
+[ "$(complete_words "$completions/cff-write-case" _cff_write_case cff-write-case --fo)" = "--force" ] ||
+    fail "cff-write-case --fo does not complete to --force"

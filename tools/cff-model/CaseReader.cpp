@@ -1,110 +1,109 @@
 #include "tools/cff-model/CaseReader.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <stdexcept>
-#include <system_error>
+#include <sys/stat.h>
 
-#include "cff/CffFormatError.h"
-#include "cff/getDataProvider.h"
-#include "cfflib/casefile/caseFileRefusal.h"
+#include <cstdint>
+#include <optional>
+
 #include "cff-location-model/host/CollectingSink.h"
-#include "tools/cff-model/CaseError.h"
-#include "tools/cff-model/printable.h"
+#include "cfflib/casefile/caseFileRefusal.h"
+#include "tools/cff-model/NotACaseFile.h"
+#include "tools/report/checkCaseFile.h"
+#include "tools/report/classifyError.h"
+#include "tools/report/printable.h"
 
 namespace cffmodel {
 namespace {
 
-CaseError fileError(const std::string& fileName, const std::string& problem) {
-    return CaseError(fileName + ": " + problem);
-}
+using cffreport::caseError;
+using cffreport::ErrorKind;
 
-// Our own library's account of why fileName does not open: HDF5's reason,
-// unless the file is not HDF5 at all (or HDF5 gave none).
-CaseError notReadable(const std::string& fileName) {
+// Why the file does not open, in our own library's words: HDF5's reason when
+// the file is HDF5 and HDF5 still refuses it (locked by a writer, cut short,
+// held open in a way a second open cannot share), else that it is not HDF5.
+cffreport::CaseError notReadable(const std::string& fileName) {
     const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(fileName);
     if (refusal && !refusal->notHdf5 && !refusal->reason.empty()) {
-        return fileError(fileName, "HDF5 refuses to open it: " + printable(refusal->reason));
+        return caseError(ErrorKind::Refused, fileName, "HDF5 refuses to open it: " + refusal->reason);
     }
-    return fileError(fileName, "not a readable case file (it cannot be opened as HDF5)");
+    return caseError(ErrorKind::NotHdf5, fileName, "not an HDF5 file (HDF5 cannot open it)");
 }
 
-// readModelSettings answers false alike for a missing block and for a file
-// that does not open, and a plug-in given with --plugin may report an
-// unreadable file as an empty model. Our own provider can tell, so a file
-// whose answer came back empty is opened once more to tell the cases apart.
-bool opensAsCaseFile(const std::string& fileName) {
-    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(fileName));
-    return provider && provider->startReading(fileName, zelvor::CffDataClass::Case);
-}
+// What tells whether the file was replaced or written to while it was read.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
 
-// The settings scans are the reader's only source of std::invalid_argument and
-// std::out_of_range: a zone id in the solver settings that is not a number or
-// too large.
-CaseError settingsScanError(const std::string& fileName, const std::exception& e) {
-    return CaseError("cannot read the \"Tavorin Variables\" settings of " + fileName + ": " + e.what());
-}
+    static FileIdentity of(const std::string& fileName) {
+        struct stat status {};
+        FileIdentity identity;
+        if (::stat(fileName.c_str(), &status) != 0) return identity;
+        identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+        return identity;
+    }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
 
-// Turns whatever left the reader into the tool's one line about the file.
-[[noreturn]] void rethrowAsCaseError(const std::string& fileName) {
-    try {
-        throw;
-    } catch (const CaseError&) {
-        throw;
-    } catch (const zelvor::CffFormatError& e) {
-        const std::string message = e.what();
-        // The library's message already names the file and the dataset.
-        if (message.find(fileName) != std::string::npos) throw CaseError(message);
-        throw fileError(fileName, message);
-    } catch (const std::invalid_argument& e) {
-        throw settingsScanError(fileName, e);
-    } catch (const std::out_of_range& e) {
-        throw settingsScanError(fileName, e);
-    } catch (const std::exception& e) {
-        throw fileError(fileName, e.what());
-    } catch (...) {
-        throw fileError(fileName, "the reader failed with an unknown exception");
+void checkUnchanged(const std::string& fileName, const FileIdentity& before) {
+    if (!(FileIdentity::of(fileName) == before)) {
+        throw caseError(ErrorKind::Changed, fileName, "the file changed while it was read; read it again");
     }
 }
 
 }  // namespace
 
 void CaseReader::checkCandidate(const std::string& fileName) {
-    std::error_code error;
-    const auto status = std::filesystem::status(fileName, error);
-    if (status.type() == std::filesystem::file_type::not_found) throw fileError(fileName, "no such file");
-    if (std::filesystem::is_directory(status)) throw fileError(fileName, "is a directory, not a case file");
-    if (!builder_.isSupportedFile(fileName)) {
-        throw fileError(fileName, "not a case file name (the CFF reader takes names ending in \".h5\")");
+    cffreport::checkCaseFile(fileName);
+    // The reader goes by the name; a file that is HDF5 under another name is
+    // read all the same, anything else is no case file at all.
+    if (!builder_.isSupportedFile(fileName) && !cffreport::opensAsCaseFile(fileName)) {
+        throw NotACaseFile(ErrorKind::NotHdf5,
+                           cffreport::printable(fileName + ": skipped: the name does not end in \".h5\" and it is "
+                                                           "not an HDF5 file"));
     }
 }
 
 gtm::host::CollectedModel CaseReader::buildModel(const std::string& fileName) {
-    checkCandidate(fileName);
     gtm::host::CollectingSink sink;
     try {
+        checkCandidate(fileName);
+        const FileIdentity before = FileIdentity::of(fileName);
         sink.beginModel(fileName);
         std::int32_t status = 0;
         if (!builder_.buildModel(fileName, sink, status)) throw notReadable(fileName);
+        // The reader reports a file that does not open as a model with
+        // nothing in it, and a plug-in given with --plugin may do the same;
+        // our provider can tell an unreadable file from an empty case.
         const auto& model = sink.model();
-        if (model.zones.empty() && model.links.empty() && model.pairs.empty() && !opensAsCaseFile(fileName)) {
+        if (model.zones.empty() && model.links.empty() && model.pairs.empty() &&
+            !cffreport::opensAsCaseFile(fileName)) {
             throw notReadable(fileName);
         }
+        checkUnchanged(fileName, before);
+    } catch (const NotACaseFile&) {
+        throw;
     } catch (...) {
-        rethrowAsCaseError(fileName);
+        throw cffreport::classifyError(fileName, std::current_exception());
     }
     return sink.model();
 }
 
 std::string CaseReader::modelSettings(const std::string& fileName) {
-    checkCandidate(fileName);
     std::string text;
     try {
-        if (!builder_.readModelSettings(fileName, text) && !opensAsCaseFile(fileName)) throw notReadable(fileName);
+        checkCandidate(fileName);
+        if (!builder_.readModelSettings(fileName, text) && !cffreport::opensAsCaseFile(fileName)) {
+            throw notReadable(fileName);
+        }
+    } catch (const NotACaseFile&) {
+        throw;
     } catch (...) {
-        rethrowAsCaseError(fileName);
+        throw cffreport::classifyError(fileName, std::current_exception());
     }
     return text;
 }

@@ -8,8 +8,9 @@
 namespace cffmodel {
 
 // Reads case files through a model builder the plug-in handed out, the way a
-// host does, and turns every way a file can fail into a CaseError with one
-// clear sentence.
+// host does, and turns every way a file can fail into a CaseError of its kind
+// with one clear sentence (NotACaseFile for files that are no case file at
+// all).
 class CaseReader {
 public:
     explicit CaseReader(gtm::IModelBuilder& builder) : builder_(builder) {}

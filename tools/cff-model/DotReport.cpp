@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "tools/cff-model/printable.h"
+#include "tools/report/printable.h"
 #include "cff-location-model/IModelSink.h"
 
 namespace cffmodel {
@@ -13,8 +13,10 @@ namespace {
 using gtm::host::CollectedModel;
 using gtm::host::CollectedZone;
 
-std::string cellNode(std::int32_t id) { return "\"cell " + std::to_string(id) + "\""; }
-std::string faceNode(std::int32_t id) { return "\"face " + std::to_string(id) + "\""; }
+// Node names: "<file number> cell <id>", unique across the clusters.
+std::string node(std::size_t file, const char* kind, std::int32_t id) {
+    return "\"" + std::to_string(file) + " " + kind + " " + std::to_string(id) + "\"";
+}
 
 // "name\ntype (id)", the label of a zone; a zone the reader did not report is
 // known by its id alone.
@@ -40,7 +42,7 @@ struct FaceSides {
 
 std::string dotQuoted(std::string_view text) {
     std::string out;
-    for (const char c : printable(text)) {
+    for (const char c : cffreport::printable(text)) {
         switch (c) {
             case '\\': out += "\\\\"; break;
             case '"': out += "\\\""; break;
@@ -52,7 +54,19 @@ std::string dotQuoted(std::string_view text) {
     return out;
 }
 
-void writeDotGraph(std::ostream& out, const std::string& fileName, const CollectedModel& model) {
+DotGraph::DotGraph(std::ostream& out) : out_(out) {
+    out_ << "digraph \"zones\" {\n";
+    out_ << "  graph [fontname=\"Helvetica\"];\n";
+    out_ << "  node [fontname=\"Helvetica\"];\n";
+    out_ << "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+}
+
+void DotGraph::finish() { out_ << "}\n"; }
+
+void DotGraph::addFile(const std::string& fileName, const CollectedModel& model) {
+    const std::size_t file = files_++;
+    const auto cellNode = [file](std::int32_t id) { return node(file, "cell", id); };
+    const auto faceNode = [file](std::int32_t id) { return node(file, "face", id); };
     std::map<std::int32_t, const CollectedZone*> faces;
     std::map<std::int32_t, const CollectedZone*> cells;
     std::vector<std::int32_t> faceOrder;
@@ -62,8 +76,8 @@ void writeDotGraph(std::ostream& out, const std::string& fileName, const Collect
         if (zone.kind == gtm::kCellZoneKind && cells.emplace(zone.id, &zone).second) cellOrder.push_back(zone.id);
     }
 
-    // Face zones in report order, then those that only turn up in links or
-    // pairs (excluded zones still have their links reported).
+    // Face zones in report order, then those that only turn up in links
+    // (excluded zones still have their links reported).
     std::map<std::int32_t, FaceSides> sides;
     for (const auto id : faceOrder) sides[id];
     for (const auto& link : model.links) {
@@ -72,24 +86,19 @@ void writeDotGraph(std::ostream& out, const std::string& fileName, const Collect
         (link.side == 0 ? it->second.side0 : it->second.side1).push_back(link.cellZoneId);
         if (cells.try_emplace(link.cellZoneId, nullptr).second) cellOrder.push_back(link.cellZoneId);
     }
-    for (const auto& pair : model.pairs) {
-        for (const auto id : {pair.faceZoneId, pair.partnerId}) {
-            if (sides.try_emplace(id).second) faceOrder.push_back(id);
-        }
-    }
     const auto faceZone = [&](std::int32_t id) -> const CollectedZone* {
         const auto it = faces.find(id);
         return it == faces.end() ? nullptr : it->second;
     };
 
-    out << "graph \"" << dotQuoted(fileName) << "\" {\n";
-    out << "  graph [label=\"" << dotQuoted(fileName) << "\", labelloc=t, fontname=\"Helvetica\"];\n";
-    out << "  node [fontname=\"Helvetica\"];\n";
-    out << "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+    std::ostream& out = out_;
+    out << "  subgraph \"cluster_" << file << "\" {\n";
+    out << "    label=\"" << dotQuoted(fileName) << "\";\n";
+    out << "    labelloc=t;\n";
 
     for (const auto id : cellOrder) {
         const CollectedZone* zone = cells.at(id);
-        out << "  " << cellNode(id) << " [shape=ellipse, label=" << zoneLabel(id, zone)
+        out << "    " << cellNode(id) << " [shape=ellipse, label=" << zoneLabel(id, zone)
             << (zone == nullptr ? ", style=dashed" : "") << "];\n";
     }
 
@@ -105,26 +114,30 @@ void writeDotGraph(std::ostream& out, const std::string& fileName, const Collect
             const char* style = zone == nullptr ? ", style=dotted" : "";
             for (const auto a : s.side0) {
                 for (const auto b : s.side1) {
-                    out << "  " << cellNode(a) << " -- " << cellNode(b) << " [label=" << label << style << "];\n";
+                    out << "    " << cellNode(a) << " -> " << cellNode(b) << " [label=" << label << style << "];\n";
                 }
             }
             anchors[id] = cellNode(s.side0.front());
             continue;
         }
-        out << "  " << faceNode(id) << " [shape=box, label=" << label << (zone == nullptr ? ", style=dashed" : "")
+        out << "    " << faceNode(id) << " [shape=box, label=" << label << (zone == nullptr ? ", style=dashed" : "")
             << "];\n";
-        for (const auto c : s.side0.empty() ? s.side1 : s.side0) {
-            out << "  " << cellNode(c) << " -- " << faceNode(id) << ";\n";
-        }
+        // Edges run from side 0 to side 1, with the face zone between.
+        for (const auto c : s.side0) out << "    " << cellNode(c) << " -> " << faceNode(id) << ";\n";
+        for (const auto c : s.side1) out << "    " << faceNode(id) << " -> " << cellNode(c) << ";\n";
         anchors[id] = faceNode(id);
     }
 
+    // A partner that is no zone of this file (neither reported nor linked)
+    // has nothing to attach to and is left out rather than invented.
     for (const auto& pair : model.pairs) {
-        if (!pair.periodic) continue;
-        out << "  " << anchors.at(pair.faceZoneId) << " -- " << anchors.at(pair.partnerId)
-            << " [style=dashed, label=\"periodic\", constraint=false];\n";
+        const auto from = anchors.find(pair.faceZoneId);
+        const auto to = anchors.find(pair.partnerId);
+        if (!pair.periodic || from == anchors.end() || to == anchors.end()) continue;
+        out << "    " << from->second << " -> " << to->second
+            << " [dir=none, style=dashed, label=\"periodic\", constraint=false];\n";
     }
-    out << "}\n";
+    out << "  }\n";
 }
 
 }  // namespace cffmodel

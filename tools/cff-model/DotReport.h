@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,12 +9,27 @@
 
 namespace cffmodel {
 
-// A Graphviz graph of one case file's zone connectivity: cell zones are
-// nodes; a face zone with cell zones on both sides is an edge between them;
-// a face zone with cell zones on one side only (or none) gets a boundary node
-// of its own, labelled with its name and type; periodic partner pairs are
-// dashed edges. Several graphs may follow one another in one output.
-void writeDotGraph(std::ostream& out, const std::string& fileName, const gtm::host::CollectedModel& model);
+// One Graphviz digraph of the zone connectivity of every file of a run, each
+// file a cluster of its own: cell zones are nodes; a face zone with cell zones
+// on both sides is an edge from each on side 0 to each on side 1; a face zone
+// with cell zones on one side only (or none) gets a boundary node of its own,
+// labelled with its name and type; periodic partner pairs are dashed
+// undirected edges. Node names carry the file's number, so that clusters never
+// share a node.
+class DotGraph {
+public:
+    // Writes the opening of the graph.
+    explicit DotGraph(std::ostream& out);
+
+    void addFile(const std::string& fileName, const gtm::host::CollectedModel& model);
+
+    // Closes the graph.
+    void finish();
+
+private:
+    std::ostream& out_;
+    std::size_t files_ = 0;
+};
 
 // text as the body of a DOT double-quoted string: printable (printable.h),
 // with backslashes, quotes and ampersands escaped so that Graphviz shows the

@@ -7,17 +7,18 @@
 
 namespace cffmodel {
 
-enum class OutputForm { Text, Json, Dot, Settings };
+enum class OutputForm { Text, Json, Dot, Settings, Description };
 
 struct Options {
     OutputForm form = OutputForm::Text;
+    bool summary = false;    // one line (or JSON object) per file; Text and Json only
     std::string pluginPath;  // empty: the plug-in beside the executable
     std::vector<std::string> files;
 };
 
 // What parsing the command line came to: options to run with, or an exit
 // status when parsing already answered the call (--help, --version: 0, with
-// the text on out) or refused it (usage error: 2, with the message on err).
+// the text on out) or refused it (usage error: 2, with one line on err).
 struct ParsedCommandLine {
     std::optional<Options> options;
     int exitStatus = 0;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tools/cff-model/printable.h"
+#include "tools/report/printable.h"
 
 namespace cffmodel {
 
@@ -18,15 +18,15 @@ void Table::addRow(std::vector<std::string> row) {
 void Table::print(std::ostream& out, const std::string& indent) const {
     std::vector<std::size_t> widths(columns_.size());
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        widths[c] = displayWidth(columns_[c].heading);
-        for (const auto& row : rows_) widths[c] = std::max(widths[c], displayWidth(row[c]));
+        widths[c] = cffreport::displayWidth(columns_[c].heading);
+        for (const auto& row : rows_) widths[c] = std::max(widths[c], cffreport::displayWidth(row[c]));
     }
 
     const auto printRow = [&](const std::vector<std::string>& cells) {
         std::string line = indent;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0) line += "  ";
-            const std::string padding(widths[c] - displayWidth(cells[c]), ' ');
+            const std::string padding(widths[c] - cffreport::displayWidth(cells[c]), ' ');
             if (columns_[c].align == Align::Right) {
                 line += padding + cells[c];
             } else {

@@ -7,7 +7,7 @@
 namespace cffmodel {
 
 // A table of the text report: a heading row and data rows, printed with the
-// columns aligned. Cells hold printable text (see printable.h); numeric
+// columns aligned by display width. Cells hold printable text (see printable.h); numeric
 // columns are right-aligned so that digits line up.
 class Table {
 public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/cff-model/Table.h"
-#include "tools/cff-model/printable.h"
+#include "tools/report/printable.h"
 #include "cff-location-model/IModelSink.h"
 
 namespace cffmodel {
@@ -15,7 +15,7 @@ using gtm::host::CollectedModel;
 using Align = Table::Align;
 
 // An empty name or type would leave a gap that reads like a missing column.
-std::string cell(const std::string& text) { return text.empty() ? "-" : printable(text); }
+std::string cell(const std::string& text) { return text.empty() ? "-" : cffreport::printable(text); }
 
 void printSection(std::ostream& out, const std::string& title, const Table& table) {
     if (table.empty()) {
@@ -112,7 +112,7 @@ void printPairs(std::ostream& out, const CollectedModel& model) {
 }  // namespace
 
 void writeTextReport(std::ostream& out, const std::string& fileName, const CollectedModel& model) {
-    out << "case file " << printable(fileName) << '\n';
+    out << "case file " << cffreport::printable(fileName) << '\n';
     printZones(out, model);
     printLinks(out, model);
     printPairs(out, model);

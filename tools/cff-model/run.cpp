@@ -1,56 +1,66 @@
 #include "tools/cff-model/run.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "cff-location-model/host/PluginManager.h"
-#include "tools/cff-model/CaseError.h"
 #include "tools/cff-model/CaseReader.h"
-#include "tools/cff-model/DotReport.h"
-#include "tools/cff-model/JsonReport.h"
+#include "tools/cff-model/NotACaseFile.h"
 #include "tools/cff-model/Options.h"
-#include "tools/cff-model/TextReport.h"
+#include "tools/cff-model/ReportOutput.h"
 #include "tools/cff-model/defaultPluginPath.h"
-#include "tools/cff-model/exitStatus.h"
-#include "tools/cff-model/printable.h"
+#include "tools/common/exitStatus.h"
+#include "tools/report/describeCaseFile.h"
+#include "tools/report/printable.h"
 
 namespace cffmodel {
 namespace {
 
-// Prints each file as soon as it is read, so that a failing file does not hold
-// back the others; --json collects them into one document at the end.
-int reportFiles(const Options& options, gtm::IModelBuilder& builder, std::ostream& out, std::ostream& err) {
-    CaseReader reader(builder);
-    std::vector<nlohmann::ordered_json> jsonFiles;
-    int status = kExitSuccess;
-    bool first = true;
+using cffreport::CaseError;
+
+// reader is null only for --description, which needs no plug-in.
+void reportFile(const Options& options, CaseReader* reader, const std::string& file, ReportOutput& output,
+                std::ostream& out) {
+    if (options.form == OutputForm::Description) {
+        out << cffreport::describeCaseFile(file).dump(2, ' ', false) << '\n';
+        return;
+    }
+    if (options.form == OutputForm::Settings) {
+        const std::string text = reader->modelSettings(file);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
+    output.model(file, reader->buildModel(file));
+}
+
+int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::optional<CaseError>& pluginError,
+                std::ostream& out, std::ostream& err) {
+    std::optional<CaseReader> reader;
+    if (builder != nullptr) reader.emplace(*builder);
+    ReportOutput output(options, out);
+    int status = cfftools::kExitSuccess;
+    // The plug-in's failure is one message, not one per file; a document
+    // still lists every file with it.
+    if (pluginError) err << "cff-model: " << pluginError->what() << '\n';
     for (const auto& file : options.files) {
         try {
-            if (options.form == OutputForm::Settings) {
-                const std::string text = reader.modelSettings(file);
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (pluginError) {
+                output.error(file, *pluginError, false);
+                status = cfftools::kExitFailure;
                 continue;
             }
-            const auto model = reader.buildModel(file);
-            switch (options.form) {
-                case OutputForm::Text:
-                    if (!first) out << '\n';
-                    writeTextReport(out, file, model);
-                    break;
-                case OutputForm::Dot: writeDotGraph(out, file, model); break;
-                case OutputForm::Json: jsonFiles.push_back(modelToJson(file, model)); break;
-                case OutputForm::Settings: break;
-            }
-            first = false;
+            reportFile(options, reader ? &*reader : nullptr, file, output, out);
+        } catch (const NotACaseFile& e) {
+            err << "cff-model: warning: " << e.what() << '\n';
+            output.error(file, e, true);
         } catch (const CaseError& e) {
-            // Names may hold line breaks; the message must stay one line.
-            err << "cff-model: " << printable(e.what()) << '\n';
-            status = kExitFailure;
+            err << "cff-model: " << e.what() << '\n';
+            output.error(file, e, false);
+            status = cfftools::kExitFailure;
         }
     }
-    if (options.form == OutputForm::Json) writeJsonDocument(out, jsonFiles);
+    output.finish();
     return status;
 }
 
@@ -61,21 +71,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!commandLine.options) return commandLine.exitStatus;
     const Options& options = *commandLine.options;
 
-    int status = kExitFailure;
-    try {
-        gtm::host::PluginManager manager(options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath);
-        auto builder = manager.createModelBuilder("CFF");
-        status = reportFiles(options, *builder, out, err);
-    } catch (const std::exception& e) {
-        // The plug-in could not be loaded or handed out no reader.
-        err << "cff-model: " << printable(e.what()) << '\n';
-        return kExitFailure;
+    std::unique_ptr<gtm::host::PluginManager> manager;
+    gtm::host::ModelBuilderPtr builder;
+    std::optional<CaseError> pluginError;
+    // --description reads the file through the CFF library alone.
+    if (options.form != OutputForm::Description) {
+        try {
+            manager = std::make_unique<gtm::host::PluginManager>(options.pluginPath.empty() ? defaultPluginPath()
+                                                                                             : options.pluginPath);
+            builder = manager->createModelBuilder("CFF");
+        } catch (const std::exception& e) {
+            pluginError = CaseError(cffreport::ErrorKind::Plugin, cffreport::printable(e.what()));
+        }
     }
+    const int status = reportFiles(options, builder.get(), pluginError, out, err);
+    builder.reset();
+    manager.reset();
 
     out.flush();
     if (!out) {
         err << "cff-model: cannot write the output\n";
-        return kExitFailure;
+        return cfftools::kExitFailure;
     }
     return status;
 }

@@ -1,21 +1,15 @@
 #include "tools/cff-write-case/jsonPointer.h"
 
+#include <nlohmann/json.hpp>
+
 namespace cffwrite {
 
+using Pointer = nlohmann::json::json_pointer;
+
 std::string childPath(const std::string& path, std::string_view token) {
-    std::string out = path + "/";
-    for (const char c : token) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return (Pointer(path) / std::string(token)).to_string();
 }
 
-std::string childPath(const std::string& path, std::size_t index) { return path + "/" + std::to_string(index); }
+std::string childPath(const std::string& path, std::size_t index) { return (Pointer(path) / index).to_string(); }
 
 }  // namespace cffwrite

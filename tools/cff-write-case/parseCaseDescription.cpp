@@ -1,6 +1,7 @@
 #include "tools/cff-write-case/parseCaseDescription.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "cfflib/casefile/settingsBlockName.h"
+#include "tools/common/base64.h"
 #include "tools/cff-write-case/jsonPointer.h"
 
 namespace cffwrite {
@@ -38,7 +40,26 @@ public:
         return ok;
     }
 
+    template <typename T>
+    void outOfRange(const json& value, const std::string& path, const char* what) {
+        error(path, value.dump() + " does not fit " + what + " (" + std::to_string(std::numeric_limits<T>::min()) +
+                        " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
+    }
+
+    // Integers beyond 64 bits reach us as floating point: integers that do
+    // not fit, not fractions.
+    static bool isHugeInteger(const json& value) {
+        if (!value.is_number_float()) return false;
+        const double v = value.get<double>();
+        return std::trunc(v) == v && std::fabs(v) >= 0x1p63;
+    }
+
     std::optional<std::int32_t> int32(const json& value, const std::string& path) {
+        constexpr const char* kWhat = "a signed 32-bit integer";
+        if (isHugeInteger(value)) {
+            outOfRange<std::int32_t>(value, path, kWhat);
+            return std::nullopt;
+        }
         if (!expect(value.is_number_integer(), value, path, "an integer")) return std::nullopt;
         constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
         constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
@@ -47,16 +68,21 @@ public:
                               ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
                               : value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
         if (!fits) {
-            error(path, value.dump() + " does not fit a signed 32-bit integer");
+            outOfRange<std::int32_t>(value, path, kWhat);
             return std::nullopt;
         }
         return static_cast<std::int32_t>(value.get<std::int64_t>());
     }
 
     std::optional<std::uint64_t> uint64(const json& value, const std::string& path) {
+        constexpr const char* kWhat = "an unsigned 64-bit integer";
+        if (isHugeInteger(value)) {
+            outOfRange<std::uint64_t>(value, path, kWhat);
+            return std::nullopt;
+        }
         if (!expect(value.is_number_integer(), value, path, "a non-negative integer")) return std::nullopt;
         if (!value.is_number_unsigned()) {
-            error(path, value.dump() + " is negative; sizes are unsigned");
+            outOfRange<std::uint64_t>(value, path, kWhat);
             return std::nullopt;
         }
         return value.get<std::uint64_t>();
@@ -65,6 +91,23 @@ public:
     std::optional<std::string> string(const json& value, const std::string& path) {
         if (!expect(value.is_string(), value, path, "a string")) return std::nullopt;
         return value.get<std::string>();
+    }
+
+    // A string, or {"base64": "..."} for bytes that are not UTF-8.
+    std::optional<std::string> text(const json& value, const std::string& path) {
+        if (value.is_string()) return value.get<std::string>();
+        if (!expect(value.is_object(), value, path, "a string or {\"base64\": ...}")) return std::nullopt;
+        if (!object(value, path, {"base64"})) return std::nullopt;
+        if (!value.contains("base64")) {
+            error(path, "missing member \"base64\"");
+            return std::nullopt;
+        }
+        const std::string encodedPath = childPath(path, "base64");
+        const auto encoded = string(value["base64"], encodedPath);
+        if (!encoded) return std::nullopt;
+        auto bytes = cfftools::base64Decode(*encoded);
+        if (!bytes) error(encodedPath, "not base64 (RFC 4648, padded with \"=\")");
+        return bytes;
     }
 
     // Fails, with one error per unknown member, unless value is an object
@@ -132,10 +175,10 @@ bool readZoneFields(Checker& check, const json& value, const std::string& path, 
         validId = true;
     }
     if (value.contains("name")) {
-        if (const auto s = check.string(value["name"], childPath(path, "name"))) zone.name = *s;
+        if (const auto s = check.text(value["name"], childPath(path, "name"))) zone.name = *s;
     }
     if (value.contains("type")) {
-        if (const auto s = check.string(value["type"], childPath(path, "type"))) zone.type = *s;
+        if (const auto s = check.text(value["type"], childPath(path, "type"))) zone.type = *s;
     }
     if (value.contains("info")) check.kindTable(value["info"], childPath(path, "info"), zone.info, &Checker::int32);
     if (value.contains("size")) check.kindTable(value["size"], childPath(path, "size"), zone.size, &Checker::uint64);
@@ -152,15 +195,17 @@ void readSettings(Checker& check, const json& value, const std::string& path,
             continue;
         }
         std::string text;
-        if (member.is_string()) {
-            text = member.get<std::string>();
-        } else if (member.is_array()) {
+        if (member.is_array()) {
             // Lines, for settings text that is easier to read and edit that way.
             for (std::size_t i = 0; i < member.size(); ++i) {
                 if (const auto line = check.string(member[i], childPath(blockPath, i))) text += *line + "\n";
             }
+        } else if (member.is_object() || member.is_string()) {
+            const auto bytes = check.text(member, blockPath);
+            if (!bytes) continue;
+            text = *bytes;
         } else {
-            check.expect(false, member, blockPath, "a string or an array of lines");
+            check.expect(false, member, blockPath, "a string, an array of lines or {\"base64\": ...}");
             continue;
         }
         out.emplace_back(name, std::move(text));

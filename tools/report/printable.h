@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cffmodel {
+namespace cffreport {
 
 // Names and types read from a case file may hold any bytes. Returns text that
 // prints on one line of a terminal: valid UTF-8 stays as it is, a backslash
@@ -12,7 +12,8 @@ namespace cffmodel {
 // \xNN (two upper-case hex digits).
 std::string printable(std::string_view bytes);
 
-// Columns that valid UTF-8 text takes on a terminal, one per code point.
+// Columns that valid UTF-8 text takes on a terminal: wide characters (CJK)
+// take two, combining marks none.
 std::size_t displayWidth(std::string_view utf8);
 
-}  // namespace cffmodel
+}  // namespace cffreport

@@ -1,19 +1,12 @@
-#include "tools/cff-model/printable.h"
+#include "tools/common/utf8.h"
 
-namespace cffmodel {
+namespace cfftools {
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
-void appendHexEscape(std::string& out, unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kDigits[byte >> 4U];
-    out += kDigits[byte & 0x0FU];
-}
+}  // namespace
 
-// Length of the valid UTF-8 sequence that starts at bytes[pos], or 0 when the
-// byte there does not start one.
 std::size_t utf8SequenceLength(std::string_view bytes, std::size_t pos) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = at(pos);
@@ -46,37 +39,14 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t pos) {
     return length;
 }
 
-}  // namespace
-
-std::string printable(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+bool isValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[pos]);
         const std::size_t length = utf8SequenceLength(bytes, pos);
-        // U+0080..U+009F are control characters as well; they start with C2.
-        const bool c1Control = length == 2 && byte == 0xC2U && static_cast<unsigned char>(bytes[pos + 1]) < 0xA0U;
-        if (length == 0 || byte < 0x20U || byte == 0x7FU || c1Control) {
-            appendHexEscape(out, byte);
-            ++pos;
-        } else if (byte == '\\') {
-            out += "\\\\";
-            ++pos;
-        } else {
-            out.append(bytes.substr(pos, length));
-            pos += length;
-        }
+        if (length == 0) return false;
+        pos += length;
     }
-    return out;
+    return true;
 }
 
-std::size_t displayWidth(std::string_view utf8) {
-    std::size_t width = 0;
-    for (const char c : utf8) {
-        if (!isContinuation(static_cast<unsigned char>(c))) ++width;
-    }
-    return width;
-}
-
-}  // namespace cffmodel
+}  // namespace cfftools

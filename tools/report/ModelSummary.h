@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cff-location-model/host/CollectedModel.h"
+
+namespace cffreport {
+
+// The counts that --summary prints for one case file.
+struct ModelSummary {
+    std::size_t faceZones = 0;
+    std::size_t cellZones = 0;
+    std::size_t otherZones = 0;  // kinds our reader never reports
+    std::size_t links = 0;
+    std::size_t pairs = 0;
+    std::size_t periodicPairs = 0;
+    std::size_t markedZones = 0;
+    // Absent when the reader reported none, or -1 (no zone counted).
+    std::optional<std::int32_t> largestZoneSize;
+};
+
+ModelSummary summarize(const gtm::host::CollectedModel& model);
+
+// "a.h5: 2 face zones, 2 cell zones, 3 links, 1 pair (1 periodic), 1 marked
+// zone, largest zone 40", the file name made printable.
+std::string formatSummaryLine(const std::string& fileName, const ModelSummary& summary);
+
+// {"file": ..., "summary": {...}} on one line.
+void writeSummaryJson(std::ostream& out, const std::string& fileName, const ModelSummary& summary);
+
+}  // namespace cffreport

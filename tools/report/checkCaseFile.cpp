@@ -1,0 +1,31 @@
+#include "tools/report/checkCaseFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "cff/getDataProvider.h"
+#include "tools/report/classifyError.h"
+
+namespace cffreport {
+
+void checkCaseFile(const std::string& fileName) {
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0) throw systemError(fileName, errno);
+    if (S_ISDIR(status.st_mode)) throw caseError(ErrorKind::NotRegular, fileName, "is a directory, not a case file");
+    if (!S_ISREG(status.st_mode)) throw caseError(ErrorKind::NotRegular, fileName, "is not a regular file");
+    // HDF5 only says that it could not open the file; the system says why.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) throw systemError(fileName, errno);
+    ::close(descriptor);
+}
+
+bool opensAsCaseFile(const std::string& fileName) {
+    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(fileName));
+    return provider && provider->startReading(fileName, zelvor::CffDataClass::Case);
+}
+
+}  // namespace cffreport

@@ -1,0 +1,68 @@
+#include "tools/report/classifyError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "cff/CffFormatError.h"
+#include "cff-location-model/host/PluginError.h"
+#include "tools/report/printable.h"
+
+namespace cffreport {
+namespace {
+
+// The settings scans are the reader's only source of std::invalid_argument
+// and std::out_of_range: a zone id in the solver settings that is not a
+// number, or one that does not fit.
+std::string settingsProblem(bool outOfRange) {
+    std::string problem = "cannot read the \"Tavorin Variables\" settings: ";
+    if (!outOfRange) return problem + "a zone id there is not a number";
+    return problem + "a zone id there does not fit a signed 32-bit integer (" +
+           std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+           std::to_string(std::numeric_limits<std::int32_t>::max()) + ")";
+}
+
+}  // namespace
+
+CaseError caseError(ErrorKind kind, const std::string& fileName, const std::string& problem) {
+    return CaseError(kind, printable(fileName + ": " + problem));
+}
+
+CaseError systemError(const std::string& fileName, int errorNumber) {
+    ErrorKind kind = ErrorKind::Other;
+    if (errorNumber == ENOENT || errorNumber == ENOTDIR) kind = ErrorKind::NotFound;
+    if (errorNumber == EACCES || errorNumber == EPERM) kind = ErrorKind::Permission;
+    if (errorNumber == EISDIR) kind = ErrorKind::NotRegular;
+    if (errorNumber == ENOMEM) kind = ErrorKind::Memory;
+    return caseError(kind, fileName, std::string("cannot open it: ") + std::strerror(errorNumber));
+}
+
+CaseError classifyError(const std::string& fileName, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CaseError& e) {
+        return e;
+    } catch (const zelvor::CffFormatError& e) {
+        // The library's message names the file and the dataset already.
+        const std::string message = e.what();
+        const std::string prefix = fileName + ": ";
+        const bool named = message.starts_with(prefix);
+        return caseError(ErrorKind::Format, fileName, named ? message.substr(prefix.size()) : message);
+    } catch (const gtm::host::PluginError& e) {
+        return CaseError(ErrorKind::Plugin, printable(e.what()));
+    } catch (const std::invalid_argument&) {
+        return caseError(ErrorKind::Settings, fileName, settingsProblem(false));
+    } catch (const std::out_of_range&) {
+        return caseError(ErrorKind::Settings, fileName, settingsProblem(true));
+    } catch (const std::bad_alloc&) {
+        return caseError(ErrorKind::Memory, fileName, "memory ran out while reading it");
+    } catch (const std::exception& e) {
+        return caseError(ErrorKind::Other, fileName, e.what());
+    } catch (...) {
+        return caseError(ErrorKind::Other, fileName, "the reader failed with an unknown exception");
+    }
+}
+
+}  // namespace cffreport
