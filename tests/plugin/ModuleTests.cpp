@@ -15,6 +15,7 @@
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/at.h"
 
 // The built module file, driven only through what a host sees: the two
 // exported functions, the registered callbacks and IModelBuilder.
@@ -22,13 +23,9 @@
 namespace {
 
 using testing::ElementsAre;
+using cfftest::at;
 using zelvor::CffFaceZoneInfoType;
 using zelvor::CffZoneSizeType;
-
-template <typename Array, typename Kind>
-auto& at(Array& values, Kind kind) {
-    return values[static_cast<std::size_t>(kind)];
-}
 
 zelvor::CaseFaceZone faceZone(std::int32_t id, std::string name, std::string type, std::int32_t partner,
                               std::int32_t value, std::uint64_t size, std::vector<std::int32_t> cells0,
