@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what a built plug-in module takes from the host library and the CFF
 # libraries: its undefined dynamic symbols in the namespaces gtm and zelvor,
-# demangled, must be exactly the lines of the expected list. A host's own
+# demangled, must be the lines of the expected list. A host's own
 # libLocationModel and the maker's CFF libraries define these operations and
 # no others, so any further import would fail to load there.
 set -euo pipefail
@@ -16,10 +16,16 @@ list=${2:?usage: check-imports.sh MODULE EXPECTED-LIST}
 imported=$(readelf --dyn-syms -W "$module" |
   awk '$1 ~ /^[0-9]+:$/ && $5 == "GLOBAL" && $7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
   c++filt | grep -E '(^|[ (])(gtm|zelvor)::' | LC_ALL=C sort || true)
-expected=$(grep -v '^#' "$list" | grep -v '^$' | LC_ALL=C sort)
+# Lines of the list are required imports; a line starting with "? " names an
+# import that some builds make and others do not.
+required=$(grep -v -e '^#' -e '^?' -e '^$' "$list" | LC_ALL=C sort)
+allowed=$(grep -v -e '^#' -e '^$' "$list" | sed 's/^? //' | LC_ALL=C sort)
 
-if [[ $imported != "$expected" ]]; then
+missing=$(LC_ALL=C comm -23 <(echo "$required") <(echo "$imported"))
+unexpected=$(LC_ALL=C comm -13 <(echo "$allowed") <(echo "$imported"))
+if [[ -n $missing || -n $unexpected ]]; then
   echo "the module's imports from libLocationModel and the CFF libraries differ from $list:" >&2
-  diff <(echo "$expected") <(echo "$imported") | sed -n 's/^</missing:/p; s/^>/unexpected:/p' >&2
+  [[ -z $missing ]] || sed 's/^/missing: /' <<<"$missing" >&2
+  [[ -z $unexpected ]] || sed 's/^/unexpected: /' <<<"$unexpected" >&2
   exit 1
 fi
