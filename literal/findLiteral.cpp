@@ -61,7 +61,9 @@ const char* searchShort(const char* begin, const char* end, const char* pattern,
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
         auto mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
-        while (mask != 0) {
+        // Most blocks hold no candidate; keeping that path the straight one
+        // keeps the loop short.
+        while (__builtin_expect(mask != 0, 0)) {
             const char* const candidate = at + __builtin_ctz(mask);
             if (restMatches(candidate, pattern, length)) {
                 return candidate;
