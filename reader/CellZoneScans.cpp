@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cff/CffFileProvider.h"
-#include "cff-location-model/Scanner.h"
 #include "reader/ByteSet.h"
+#include "reader/HostScanner.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/ZoneIdBatch.h"
 #include "reader/forEachBlankField.h"
@@ -45,10 +46,10 @@ std::int32_t zoneIdOf(std::string_view field) {
 
 }  // namespace
 
-void collectRecord69ZoneInText(std::string_view text, MarkedZoneSet& zones) {
-    const Scanner scanner{std::string(kRecord69Opener)};
+void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones) {
+    const HostScanner scanner{std::string(kRecord69Opener)};
     std::uint64_t offset = 0;
-    if (!scanner.search(text, offset, false)) {
+    if (!scanner.search(text, offset)) {
         return;
     }
     const std::size_t afterOpener = static_cast<std::size_t>(offset) + kRecord69Opener.size();
@@ -63,7 +64,7 @@ void collectRecord69ZoneInText(std::string_view text, MarkedZoneSet& zones) {
     // Fields are blank-separated, parentheses kept; only the third counts.
     std::size_t index = 0;
     std::string_view third;
-    forEachBlankField(text.substr(open, close - open), [&](std::string_view field) {
+    forEachBlankField(std::string_view(text).substr(open, close - open), [&](std::string_view field) {
         if (index++ == 2) {
             third = field;
         }
@@ -73,10 +74,10 @@ void collectRecord69ZoneInText(std::string_view text, MarkedZoneSet& zones) {
     }
 }
 
-void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones) {
-    const Scanner scanner{std::string(kDualCellZonesOpener)};
+void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
+    const HostScanner scanner{std::string(kDualCellZonesOpener)};
     std::uint64_t offset = 0;
-    if (!scanner.search(text, offset, false)) {
+    if (!scanner.search(text, offset)) {
         return;
     }
     // Groups are converted as they are found. Finding them has no effect of
@@ -90,7 +91,7 @@ void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones) {
             if (close == std::string_view::npos) {
                 break;
             }
-            const std::string_view segment = text.substr(cursor, close - cursor);
+            const std::string_view segment = std::string_view(text).substr(cursor, close - cursor);
             cursor = close + 1;
             const std::size_t open = segment.find('(');
             if (open == std::string_view::npos) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "reader/MarkedZoneSet.h"
 
@@ -17,8 +17,10 @@ namespace gtm::import {
 void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones);
 void collectDualCellZones(zelvor::CffFileProvider& provider, MarkedZoneSet& zones);
 
-// The same scans over a text already in memory.
-void collectRecord69ZoneInText(std::string_view text, MarkedZoneSet& zones);
-void collectDualCellZonesInText(std::string_view text, MarkedZoneSet& zones);
+// The same scans over a text already in memory. The host's scanner searches
+// the whole text once, as the string it is; the rest of a scan reads from
+// cursors into it.
+void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones);
+void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones);
 
 }  // namespace gtm::import

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cff/CffBase.h"
-#include "cff-location-model/Scanner.h"
+#include "literal/findLiteral.h"
 #include "reader/ThreadRecordFields.h"
 #include "reader/readZoneNameAndType.h"
 
@@ -33,7 +33,6 @@ ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator 
 
 ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     ZoneCatalogue catalogue;
-    const Scanner scanner{std::string(kThreadRecordOpener)};
 
     // The first ")" at or after some earlier cursor. While it still lies at or
     // after the current cursor it is also the first one after the cursor, so
@@ -47,14 +46,18 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     auto last = catalogue.end();
     std::size_t cursor = 0;
     for (;;) {
-        // An opener right at the cursor is the first occurrence, so the
-        // scanner call is spared; openers nested back to back all take this.
+        // The rest of the text is searched in place, from the cursor. An
+        // opener right at the cursor is the first occurrence, so the search
+        // is spared; openers nested back to back all take this.
         const std::string_view rest = text.substr(cursor);
-        std::uint64_t offset = 0;
-        if (!rest.starts_with(kThreadRecordOpener) && !scanner.search(rest, offset, false)) {
-            break;
+        std::size_t offset = 0;
+        if (!rest.starts_with(kThreadRecordOpener)) {
+            offset = cfftext::findLiteral(rest, kThreadRecordOpener);
+            if (offset == std::string_view::npos) {
+                break;
+            }
         }
-        cursor += static_cast<std::size_t>(offset) + kThreadRecordOpener.size();
+        cursor += offset + kThreadRecordOpener.size();
 
         if (closer < cursor) {
             closer = text.find(')', cursor);

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #define GTM_LOCATIONMODEL_API __attribute__((visibility("default")))
 
 namespace gtm {
 
 // The host library's pattern scanner: finds the literal bytes of a pattern in
-// a text. Lives in libLocationModel.
+// a text. Lives in libLocationModel. A plug-in calls only the three operations
+// below, all out of line, and constructs the object in storage of its own, so
+// nothing here may read the members inline: the host's class has members of
+// its own choosing.
 class GTM_LOCATIONMODEL_API Scanner {
 public:
     explicit Scanner(const std::string& pattern);
@@ -19,11 +21,8 @@ public:
 
     // True when the pattern occurs in text; offset then holds the byte position
     // of its first occurrence. offset is left alone on false. The flag is
-    // reserved and must be false. A std::string binds to the view, and a
-    // caller searching the rest of a text passes a view of that rest.
-    bool search(std::string_view text, std::uint64_t& offset, bool flag) const;
-
-    const std::string& pattern() const noexcept { return pattern_; }
+    // reserved and must be false.
+    bool search(const std::string& text, std::uint64_t& offset, bool flag) const;
 
 private:
     std::string pattern_;

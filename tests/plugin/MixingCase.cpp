@@ -1,18 +1,14 @@
 #include "tests/plugin/MixingCase.h"
 
-#include <cstddef>
 #include <cstdint>
+
+#include "tests/support/at.h"
 
 namespace cfftest {
 namespace {
 
 using zelvor::CffFaceZoneInfoType;
 using zelvor::CffZoneSizeType;
-
-template <typename Array, typename Kind>
-auto& at(Array& values, Kind kind) {
-    return values[static_cast<std::size_t>(kind)];
-}
 
 zelvor::CaseFaceZone faceZone(std::int32_t id, std::string name, std::string type, std::int32_t partner,
                               std::int32_t value, std::uint64_t size, std::vector<std::int32_t> cells0,

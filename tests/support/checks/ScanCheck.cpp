@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
@@ -74,16 +73,15 @@ std::string compare(const std::string& what, const std::string& text,
 
 std::string checkScans(const std::uint8_t* data, std::size_t size) {
     const std::string text = asText(data, size);
-    const std::string_view view = text;
     std::string failure = compare(
-        "collectRecord69ZoneInText", text, [&](MarkedZoneSet& set) { gtm::import::collectRecord69ZoneInText(view, set); },
+        "collectRecord69ZoneInText", text, [&](MarkedZoneSet& set) { gtm::import::collectRecord69ZoneInText(text, set); },
         [&](MarkedZoneSet& set) { referenceRecord69Zone(text, set); });
     if (!failure.empty()) {
         return failure;
     }
     failure = compare(
         "collectDualCellZonesInText", text,
-        [&](MarkedZoneSet& set) { gtm::import::collectDualCellZonesInText(view, set); },
+        [&](MarkedZoneSet& set) { gtm::import::collectDualCellZonesInText(text, set); },
         [&](MarkedZoneSet& set) { referenceDualCellZones(text, set); });
     if (!failure.empty()) {
         return failure;
@@ -91,8 +89,8 @@ std::string checkScans(const std::uint8_t* data, std::size_t size) {
     return compare(
         "both scans in build order", text,
         [&](MarkedZoneSet& set) {
-            gtm::import::collectRecord69ZoneInText(view, set);
-            gtm::import::collectDualCellZonesInText(view, set);
+            gtm::import::collectRecord69ZoneInText(text, set);
+            gtm::import::collectDualCellZonesInText(text, set);
         },
         [&](MarkedZoneSet& set) {
             referenceRecord69Zone(text, set);
