@@ -9,6 +9,10 @@ application does and builds the model into a collecting sink. Paths may be
 str, bytes or os.PathLike. Names and types that are not valid UTF-8 come out
 as str with surrogate escapes: ``os.fsencode(zone.name)`` gives the stored
 bytes back.
+
+describe() gives a file's case description, which write_case() turns into a
+case file again; ``python3 -m cff_location_model FILE...`` prints the summary
+lines of ``cff-model --summary``.
 """
 
 from __future__ import annotations

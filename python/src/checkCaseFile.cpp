@@ -16,7 +16,8 @@ void checkCaseFile(const std::string& file) {
     if (S_ISDIR(status.st_mode)) throw systemProblem(file, EISDIR);
     // A pipe or a device would block the reader or feed it endless bytes.
     if (!S_ISREG(status.st_mode)) {
-        throw caseFileProblem(file, cffreport::caseError(cffreport::ErrorKind::NotRegular, file, "is not a regular file"));
+        throw caseFileProblem(file,
+                              cffreport::caseError(cffreport::ErrorKind::NotRegular, file, "is not a regular file"));
     }
     // Opening tells what permission bits alone do not (ACLs, root).
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
