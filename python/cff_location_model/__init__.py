@@ -9,6 +9,10 @@ application does and builds the model into a collecting sink. Paths may be
 str, bytes or os.PathLike. Names and types that are not valid UTF-8 come out
 as str with surrogate escapes: ``os.fsencode(zone.name)`` gives the stored
 bytes back.
+
+describe() gives a file's case description, which write_case() turns into a
+case file again; ``python3 -m cff_location_model FILE...`` prints the summary
+lines of ``cff-model --summary``.
 """
 
 from __future__ import annotations
@@ -34,6 +38,7 @@ __all__ = [
     "Zone",
     "ZoneTable",
     "default_plugin_path",
+    "describe",
     "read",
     "read_settings",
     "write_case",
@@ -76,6 +81,23 @@ def read_settings(path: PathArg, *, plugin: PathArg | None = None) -> bytes | No
     Raises as read() does.
     """
     return _native.read_settings(_path_bytes(path), _plugin_bytes(plugin))
+
+
+def describe(path: PathArg) -> dict[str, Any]:
+    """The case description of the case file at path, as a dict.
+
+    It is what ``cff-model --description`` prints and what write_case() and
+    cff-write-case take: every zone with its non-zero info and size values and
+    its side lists, and every settings block byte for byte. Text that is not
+    valid UTF-8 is given as ``{"base64": "..."}``, as the description format
+    allows, so ``write_case(describe(a), b)`` writes a file whose model and
+    settings equal a's. The file is read through the CFF library, without
+    the plug-in.
+
+    Raises FileNotFoundError, IsADirectoryError or PermissionError as read()
+    does, and CaseFormatError when the file is not a valid case file.
+    """
+    return _native.describe(_path_bytes(path))
 
 
 def write_case(description: dict[str, Any] | str, path: PathArg, *, force: bool = False) -> None:

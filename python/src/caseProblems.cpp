@@ -6,6 +6,7 @@
 
 #include "cff/CffFormatError.h"
 #include "cff-location-model/host/PluginError.h"
+#include "tools/report/classifyError.h"
 
 namespace cffpy {
 
@@ -28,26 +29,31 @@ CaseProblem pluginProblem(const std::string& pluginPath, const std::string& prob
     return CaseProblem(CaseProblem::Kind::Plugin, problem, pluginPath);
 }
 
+CaseProblem caseFileProblem(const std::string& file, const cffreport::CaseError& error) {
+    // Memory is the one failure Python has a type of its own for.
+    if (error.kind() == cffreport::ErrorKind::Memory) throw std::bad_alloc();
+    return CaseProblem(CaseProblem::Kind::Format, error.what(), file, error.dataset());
+}
+
 void rethrowAsCaseProblem(const std::string& file, const std::string& pluginPath) {
-    // The settings scans are the reader's only source of invalid_argument and
-    // out_of_range: a zone id in the solver settings that is not a number or
-    // does not fit.
-    constexpr const char* kScannedBlock = "/settings/Tavorin Variables";
+    // The failures of the file itself are named as cff-model names them;
+    // anything else that left the plug-in is the plug-in's fault.
     try {
         throw;
     } catch (const CaseProblem&) {
         throw;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const zelvor::CffFormatError& e) {
-        // The library's message already names the file and the dataset.
-        throw CaseProblem(CaseProblem::Kind::Format, e.what(), file, e.dataset());
     } catch (const gtm::host::PluginError& e) {
         throw pluginProblem(pluginPath, e.what());
-    } catch (const std::invalid_argument& e) {
-        throw formatProblem(file, kScannedBlock, std::string("a zone id is not a number (") + e.what() + ")");
-    } catch (const std::out_of_range& e) {
-        throw formatProblem(file, kScannedBlock, std::string("a zone id is out of range (") + e.what() + ")");
+    } catch (const cffreport::CaseError& e) {
+        throw caseFileProblem(file, e);
+    } catch (const zelvor::CffFormatError&) {
+        throw caseFileProblem(file, cffreport::classifyError(file, std::current_exception()));
+    } catch (const std::invalid_argument&) {
+        throw caseFileProblem(file, cffreport::classifyError(file, std::current_exception()));
+    } catch (const std::out_of_range&) {
+        throw caseFileProblem(file, cffreport::classifyError(file, std::current_exception()));
     } catch (const std::exception& e) {
         throw pluginProblem(pluginPath, "the plug-in failed reading " + file + ": " + e.what());
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "python/src/CaseProblem.h"
+#include "tools/report/CaseError.h"
 
 namespace cffpy {
 
@@ -18,6 +19,11 @@ CaseProblem formatProblem(const std::string& file, const std::string& dataset, c
 CaseProblem nameProblem(const std::string& file);
 // The plug-in at pluginPath cannot be loaded or failed while reading file.
 CaseProblem pluginProblem(const std::string& pluginPath, const std::string& problem);
+
+// A file that does not read as a case file, in the words and with the
+// dataset that the tools' classification gives it: a Format problem, or
+// std::bad_alloc for memory that ran out.
+CaseProblem caseFileProblem(const std::string& file, const cffreport::CaseError& error);
 
 // Turns whatever left the plug-in while it read file into a CaseProblem.
 // Called from inside a catch block; memory exhaustion passes unchanged.

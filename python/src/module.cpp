@@ -11,9 +11,12 @@
 #include <pybind11/stl.h>
 
 #include "python/src/PluginPool.h"
+#include "python/src/describeCase.h"
 #include "python/src/modelColumns.h"
 #include "python/src/pythonText.h"
+#include "python/src/pythonValue.h"
 #include "python/src/readCase.h"
+#include "python/src/summarizeCase.h"
 #include "python/src/translateProblems.h"
 #include "python/src/writeCase.h"
 
@@ -67,6 +70,31 @@ PYBIND11_MODULE(_native, module) {
             return py::bytes(*text);
         },
         py::arg("file"), py::arg("plugin"), "The \"Location Model\" settings block of file, or None.");
+
+    module.def(
+        "describe",
+        [](const std::string& file) {
+            nlohmann::ordered_json description;
+            {
+                py::gil_scoped_release unlocked;
+                description = cffpy::describeCase(file);
+            }
+            return cffpy::pythonValue(description);
+        },
+        py::arg("file"), "The case description of file (bytes) as a dict, as cff-model --description prints it.");
+
+    module.def(
+        "summarize",
+        [](const std::string& file, const std::string& plugin) {
+            cffpy::SummaryEntry entry;
+            {
+                py::gil_scoped_release unlocked;
+                entry = cffpy::summarizeCase(file, plugin);
+            }
+            return py::make_tuple(py::bytes(entry.line), py::bytes(entry.message), entry.plugin, entry.fails);
+        },
+        py::arg("file"), py::arg("plugin"),
+        "(line, message, plug-in failure, fails): what cff-model --summary prints for file, as bytes.");
 
     module.def(
         "write_case",

@@ -1,26 +1,19 @@
 #include "python/src/readCase.h"
 
 #include <cstdint>
-#include <memory>
 
-#include "cff/getDataProvider.h"
 #include "cff-location-model/host/CollectingSink.h"
 #include "python/src/PluginPool.h"
 #include "python/src/caseProblems.h"
 #include "python/src/checkCaseFile.h"
+#include "tools/report/checkCaseFile.h"
+#include "tools/report/classifyError.h"
 
 namespace cffpy {
 namespace {
 
-// The reader answers alike for a file that holds nothing and one that does
-// not open; our CFF library tells the two apart.
-bool opensAsCaseFile(const std::string& file) {
-    const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(file));
-    return provider && provider->startReading(file, zelvor::CffDataClass::Case);
-}
-
 CaseProblem notACaseFile(const std::string& file) {
-    return formatProblem(file, {}, "not a readable case file (it cannot be opened as HDF5)");
+    return caseFileProblem(file, cffreport::unreadableCaseFile(file));
 }
 
 // The checks before the reader is given the file: the file itself, then the
@@ -53,7 +46,7 @@ gtm::host::CollectedModel readCase(const std::string& file, const std::string& p
         std::int32_t status = 0;
         if (!(*builder).buildModel(file, sink, status)) throw notACaseFile(file);
         const auto& model = sink.model();
-        if (model.zones.empty() && model.links.empty() && model.pairs.empty() && !opensAsCaseFile(file)) {
+        if (model.zones.empty() && model.links.empty() && model.pairs.empty() && !cffreport::opensAsCaseFile(file)) {
             throw notACaseFile(file);
         }
     } catch (...) {
@@ -69,7 +62,7 @@ std::optional<std::string> readCaseSettings(const std::string& file, const std::
     std::string text;
     try {
         if ((*builder).readModelSettings(file, text)) return text;
-        if (!opensAsCaseFile(file)) throw notACaseFile(file);
+        if (!cffreport::opensAsCaseFile(file)) throw notACaseFile(file);
     } catch (...) {
         rethrowAsCaseProblem(file, pluginPath);
     }

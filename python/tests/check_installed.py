@@ -2,6 +2,7 @@
 package, its extension and its plug-in all come from the prefix."""
 
 import os
+import subprocess
 import sys
 
 prefix, build = (os.path.realpath(p) for p in sys.argv[1:3])
@@ -27,6 +28,12 @@ again = os.path.join(prefix, "again.h5")
 with open(os.path.join(examples, "exclusion.json")) as description:
     clm.write_case(description.read(), again)
 assert clm.read(again).zone(3).name == "inlet"
+
+# The summary command of the installed package, as the installed cff-model prints it.
+summary = subprocess.run([sys.executable, "-m", "cff_location_model", again], capture_output=True, check=True)
+expected = subprocess.run([os.path.join(prefix, "bin", "cff-model"), "--summary", again], capture_output=True,
+                          check=True)
+assert summary.stdout == expected.stdout and summary.stdout.startswith(again.encode()), (summary, expected)
 
 with open("/proc/self/maps") as maps:
     loaded = [line.split()[-1] for line in maps if ".so" in line]

@@ -22,16 +22,14 @@ EXAMPLE_NAMES = sorted(p.stem for p in EXAMPLE_DESCRIPTIONS_DIR.glob("*.json"))
 
 
 def cff_model_json(*files: str | Path) -> dict[str, Any]:
-    """The document `cff-model --json FILE...` prints, with zone kinds as
-    "face"/"cell". Version 1 documents give kinds as 1 and 2; they are named
-    here so that the comparison holds for version 1 and version 2 alike."""
+    """The document `cff-model --json FILE...` prints."""
     done = subprocess.run([CFF_MODEL, "--json", *map(str, files)], capture_output=True, check=True)
-    document = json.loads(done.stdout)
-    if document["version"] == 1:
-        for entry in document["files"]:
-            for zone in entry["zones"]:
-                zone["kind"] = {1: "face", 2: "cell"}[zone["kind"]]
-    return document
+    return json.loads(done.stdout)
+
+
+def cff_model(*arguments: str | Path) -> subprocess.CompletedProcess[bytes]:
+    """cff-model run with arguments, its output and status as they are."""
+    return subprocess.run([CFF_MODEL, *map(str, arguments)], capture_output=True, check=False)
 
 
 def write_raw_case(path: Path, face: dict[str, Any] | None = None, cell: dict[str, Any] | None = None,

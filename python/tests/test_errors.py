@@ -15,7 +15,7 @@ import numpy
 import pytest
 
 import cff_location_model as clm
-from conftest import EXAMPLES_DIR, write_description, write_raw_case
+from conftest import EXAMPLES_DIR, cff_model, write_description, write_raw_case
 
 IDS = numpy.array([1, 2], dtype=numpy.int32)
 
@@ -34,7 +34,11 @@ def system_cases() -> list[tuple[str, Callable[[Path], Path], type, int]]:
             ("directory", directory, IsADirectoryError, errno.EISDIR)]
 
 
-@pytest.mark.parametrize("reader", [clm.read, clm.read_settings], ids=["read", "read_settings"])
+READERS = [clm.read, clm.read_settings, clm.describe]
+READER_NAMES = ["read", "read_settings", "describe"]
+
+
+@pytest.mark.parametrize("reader", READERS, ids=READER_NAMES)
 @pytest.mark.parametrize("name,make,error_type,error_number", system_cases(), ids=[c[0] for c in system_cases()])
 def test_files_that_cannot_be_opened_raise_os_errors(tmp_path: Path, reader: Callable, name: str,
                                                      make: Callable[[Path], Path], error_type: type,
@@ -80,30 +84,31 @@ def broken_cases() -> list[tuple[str, dict, str, str]]:
     ]
 
 
+@pytest.mark.parametrize("reader", [clm.read, clm.describe], ids=["read", "describe"])
 @pytest.mark.parametrize("name,face,dataset,words", broken_cases(), ids=[c[0] for c in broken_cases()])
-def test_a_broken_layout_raises_case_format_error_naming_the_dataset(tmp_path: Path, name: str, face: dict,
-                                                                     dataset: str, words: str) -> None:
+def test_a_broken_layout_raises_case_format_error_naming_the_dataset(tmp_path: Path, reader: Callable, name: str,
+                                                                     face: dict, dataset: str, words: str) -> None:
     path = write_raw_case(tmp_path / f"{name}.h5", face=face)
     with pytest.raises(clm.CaseFormatError) as caught:
-        clm.read(path)
+        reader(path)
     error = caught.value
     assert isinstance(error, ValueError)
     assert (error.file, error.dataset) == (str(path), dataset)
     assert str(error).startswith(f"{path}: {dataset}: ") and words in str(error).lower()
 
 
-@pytest.mark.parametrize("reader", [clm.read, clm.read_settings], ids=["read", "read_settings"])
+@pytest.mark.parametrize("reader", READERS, ids=READER_NAMES)
 def test_a_file_that_is_not_hdf5_raises_case_format_error_for_the_whole_file(tmp_path: Path,
                                                                              reader: Callable) -> None:
     path = tmp_path / "text.h5"
     path.write_text("not a case file\n")
-    with pytest.raises(clm.CaseFormatError, match="not a readable case file") as caught:
+    with pytest.raises(clm.CaseFormatError, match=r"not an HDF5 file \(HDF5 cannot open it\)") as caught:
         reader(path)
     assert (caught.value.file, caught.value.dataset) == (str(path), None)
 
 
 @pytest.mark.parametrize("record,words", [("(69 (m (0 t abc 1)))", "not a number"),
-                                          ("(69 (m (0 t 99999999999 1)))", "out of range")],
+                                          ("(69 (m (0 t 99999999999 1)))", "does not fit a signed 32-bit integer")],
                          ids=["not-a-number", "out-of-range"])
 def test_a_bad_zone_id_in_the_solver_settings_names_the_block(tmp_path: Path, record: str, words: str) -> None:
     path = write_description(tmp_path, "settings", {"face_zones": [{"id": 1}],
@@ -198,6 +203,44 @@ def test_write_case_warns_about_side_lists_naming_unknown_cell_zones(tmp_path: P
     with pytest.warns(UserWarning, match="/face_zones/0/cells0/0: names cell zone 9"):
         clm.write_case({"face_zones": [{"id": 1, "cells0": [9]}]}, tmp_path / "warned.h5")
     assert clm.read(tmp_path / "warned.h5").links == (clm.Link(1, 9, 0),)
+
+
+def cpp_message(path: Path) -> str:
+    """What cff-model says about path on standard error, without its own name."""
+    done = cff_model(path)
+    assert done.returncode == 1
+    (line,) = done.stderr.decode().splitlines()
+    assert line.startswith("cff-model: ")
+    return line[len("cff-model: "):]
+
+
+def unopenable_cases() -> list[tuple[str, Callable[[Path], Path]]]:
+    def text(d: Path) -> Path:
+        (d / "text.h5").write_bytes(b"\x89HDF but no more")
+        return d / "text.h5"
+
+    def cut_short(d: Path) -> Path:
+        whole = write_description(d, "whole", {"face_zones": [{"id": i} for i in range(1, 50)]}).read_bytes()
+        (d / "cut.h5").write_bytes(whole[:len(whole) // 2])
+        return d / "cut.h5"
+
+    def bad_settings(d: Path) -> Path:
+        return write_description(d, "settings", {"face_zones": [{"id": 1}],
+                                                 "settings": {"Tavorin Variables": ["(69 (m (0 t x1 1)))"]}})
+
+    def broken(d: Path) -> Path:
+        return write_raw_case(d / "broken.h5", face={"id": numpy.array([3, 3], dtype=numpy.int32)})
+
+    return [("not-hdf5", text), ("cut-short", cut_short), ("bad-settings", bad_settings), ("broken", broken)]
+
+
+@pytest.mark.parametrize("name,make", unopenable_cases(), ids=[c[0] for c in unopenable_cases()])
+def test_a_file_that_does_not_read_is_told_in_cff_models_words(tmp_path: Path, name: str,
+                                                                make: Callable[[Path], Path]) -> None:
+    path = make(tmp_path)
+    with pytest.raises(clm.CaseFormatError) as caught:
+        clm.read(path)
+    assert str(caught.value) == cpp_message(path)
 
 
 def test_a_pipe_is_refused_without_blocking(tmp_path: Path) -> None:

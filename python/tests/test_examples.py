@@ -3,6 +3,7 @@ the bundled examples and for cases written here; the writer's round trip."""
 
 from __future__ import annotations
 
+import json
 import os
 from pathlib import Path
 from typing import Any
@@ -11,7 +12,7 @@ import numpy
 import pytest
 
 import cff_location_model as clm
-from conftest import EXAMPLE_NAMES, EXAMPLES_DIR, cff_model_json, write_description
+from conftest import EXAMPLE_NAMES, EXAMPLES_DIR, cff_model, cff_model_json, write_description
 
 
 def thread_records(*records: tuple[int, str, str]) -> list[str]:
@@ -82,7 +83,25 @@ def test_table_holds_the_zones_as_columns(case_file: Path) -> None:
 def test_several_files_in_one_cff_model_run_match_one_read_each(tmp_path: Path) -> None:
     files = [write_description(tmp_path, name, GENERATED[name]) for name in sorted(GENERATED)]
     files += [EXAMPLES_DIR / f"{name}.h5" for name in EXAMPLE_NAMES]
-    assert cff_model_json(*files)["files"] == [clm.read(f).to_dict() for f in files]
+    document = cff_model_json(*files)
+    assert document["version"] == 2
+    assert document["files"] == [clm.read(f).to_dict() for f in files]
+
+
+def test_describe_is_what_cff_model_prints_as_the_description(case_file: Path) -> None:
+    done = cff_model("--description", case_file)
+    assert done.returncode == 0, done.stderr
+    # Compared as text so that the order of keys counts too.
+    assert json.dumps(clm.describe(case_file)) == json.dumps(json.loads(done.stdout))
+
+
+def test_writing_the_description_gives_the_same_model_and_settings(case_file: Path, tmp_path: Path) -> None:
+    copy = tmp_path / "copy.h5"
+    clm.write_case(clm.describe(case_file), copy)
+    original, written = clm.read(case_file).to_dict(), clm.read(copy).to_dict()
+    assert written == dict(original, file=str(copy))
+    assert clm.read_settings(copy) == clm.read_settings(case_file)
+    assert clm.describe(copy) == clm.describe(case_file)
 
 
 def test_writer_round_trip_gives_the_description_back(tmp_path: Path) -> None:

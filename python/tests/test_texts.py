@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import base64
 import os
 from pathlib import Path
 
@@ -46,3 +47,22 @@ def test_a_file_name_that_is_not_utf8_is_read(tmp_path: Path) -> None:
     model = clm.read(path)
     assert model.file == os.fsdecode(path) and os.fsencode(model.file) == path
     assert [z.name for z in model.zones] == ["a"]
+
+
+def test_describe_gives_bytes_that_are_not_utf8_as_base64_and_writes_them_back(tmp_path: Path) -> None:
+    settings = {"Location Model": b"(m \xff\x00)\n", "Other": "caf\u00e9".encode()}
+    path = write_raw_case(tmp_path / "bytes.h5",
+                          face={"id": numpy.arange(1, 5, dtype=numpy.int32),
+                                "name": numpy.array(STORED_NAMES, dtype="S8")},
+                          settings=settings)
+    description = clm.describe(path)
+    def b64(data: bytes) -> dict[str, str]:
+        return {"base64": base64.b64encode(data).decode()}
+
+    assert [z.get("name") for z in description["face_zones"]] == [b64(b"caf\xe9"), "d\u00fcse", b64(b"\xff\xfe"),
+                                                                   "plain"]
+    assert description["settings"] == {"Location Model": b64(settings["Location Model"]), "Other": "caf\u00e9"}
+    copy = tmp_path / "copy.h5"
+    clm.write_case(description, copy)
+    assert [os.fsencode(z.name) for z in clm.read(copy).zones] == STORED_NAMES
+    assert clm.read_settings(copy) == settings["Location Model"]

@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <optional>
 
 #include "cff-location-model/host/CollectingSink.h"
-#include "cfflib/casefile/caseFileRefusal.h"
 #include "tools/cff-model/NotACaseFile.h"
 #include "tools/report/checkCaseFile.h"
 #include "tools/report/classifyError.h"
@@ -17,17 +15,6 @@ namespace {
 
 using cffreport::caseError;
 using cffreport::ErrorKind;
-
-// Why the file does not open, in our own library's words: HDF5's reason when
-// the file is HDF5 and HDF5 still refuses it (locked by a writer, cut short,
-// held open in a way a second open cannot share), else that it is not HDF5.
-cffreport::CaseError notReadable(const std::string& fileName) {
-    const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(fileName);
-    if (refusal && !refusal->notHdf5 && !refusal->reason.empty()) {
-        return caseError(ErrorKind::Refused, fileName, "HDF5 refuses to open it: " + refusal->reason);
-    }
-    return caseError(ErrorKind::NotHdf5, fileName, "not an HDF5 file (HDF5 cannot open it)");
-}
 
 // What tells whether the file was replaced or written to while it was read.
 struct FileIdentity {
@@ -75,14 +62,14 @@ gtm::host::CollectedModel CaseReader::buildModel(const std::string& fileName) {
         const FileIdentity before = FileIdentity::of(fileName);
         sink.beginModel(fileName);
         std::int32_t status = 0;
-        if (!builder_.buildModel(fileName, sink, status)) throw notReadable(fileName);
+        if (!builder_.buildModel(fileName, sink, status)) throw cffreport::unreadableCaseFile(fileName);
         // The reader reports a file that does not open as a model with
         // nothing in it, and a plug-in given with --plugin may do the same;
         // our provider can tell an unreadable file from an empty case.
         const auto& model = sink.model();
         if (model.zones.empty() && model.links.empty() && model.pairs.empty() &&
             !cffreport::opensAsCaseFile(fileName)) {
-            throw notReadable(fileName);
+            throw cffreport::unreadableCaseFile(fileName);
         }
         checkUnchanged(fileName, before);
     } catch (const NotACaseFile&) {
@@ -98,7 +85,7 @@ std::string CaseReader::modelSettings(const std::string& fileName) {
     try {
         checkCandidate(fileName);
         if (!builder_.readModelSettings(fileName, text) && !cffreport::opensAsCaseFile(fileName)) {
-            throw notReadable(fileName);
+            throw cffreport::unreadableCaseFile(fileName);
         }
     } catch (const NotACaseFile&) {
         throw;

@@ -2,7 +2,6 @@
 
 #include "tools/cff-model/TextReport.h"
 #include "tools/report/ModelSummary.h"
-#include "tools/report/printable.h"
 
 namespace cffmodel {
 
@@ -38,8 +37,7 @@ void ReportOutput::error(const std::string& file, const cffreport::CaseError& er
     if (json_) {
         json_->addError(file, error);
     } else if (options_.summary) {
-        out_ << cffreport::printable(file) << (skipped ? ": skipped (" : ": error (")
-             << cffreport::errorKindName(error.kind()) << ")\n";
+        out_ << cffreport::formatSummaryFailure(file, error.kind(), skipped) << '\n';
     }
 }
 

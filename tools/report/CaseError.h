@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tools/report/ErrorKind.h"
 
@@ -9,15 +10,21 @@ namespace cffreport {
 
 // Why one case file could not be reported. The message is the whole line a
 // tool prints after its own name: it names the file and what is wrong, on one
-// line (see classifyError.h, where every message is built).
+// line (see classifyError.h, where every message is built). Front ends that
+// raise their own error types also get the dataset or settings block at
+// fault, when one is.
 class CaseError : public std::runtime_error {
 public:
-    CaseError(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    CaseError(ErrorKind kind, const std::string& message, std::string dataset = {})
+        : std::runtime_error(message), kind_(kind), dataset_(std::move(dataset)) {}
 
     ErrorKind kind() const noexcept { return kind_; }
+    // "/zones/face/id", "/settings/Tavorin Variables"; empty for the whole file.
+    const std::string& dataset() const noexcept { return dataset_; }
 
 private:
     ErrorKind kind_;
+    std::string dataset_;
 };
 
 }  // namespace cffreport

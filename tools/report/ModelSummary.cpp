@@ -45,6 +45,10 @@ std::string formatSummaryLine(const std::string& fileName, const ModelSummary& s
     return line;
 }
 
+std::string formatSummaryFailure(const std::string& fileName, ErrorKind kind, bool skipped) {
+    return printable(fileName) + (skipped ? ": skipped (" : ": error (") + std::string(errorKindName(kind)) + ")";
+}
+
 void writeSummaryJson(std::ostream& out, const std::string& fileName, const ModelSummary& summary) {
     out << "{\"file\": ";
     writeJsonString(out, fileName);

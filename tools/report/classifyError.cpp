@@ -4,14 +4,18 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cff/CffFormatError.h"
+#include "cfflib/casefile/caseFileRefusal.h"
 #include "cff-location-model/host/PluginError.h"
 #include "tools/report/printable.h"
 
 namespace cffreport {
 namespace {
+
+constexpr const char* kScannedSettings = "/settings/Tavorin Variables";
 
 // The settings scans are the reader's only source of std::invalid_argument
 // and std::out_of_range: a zone id in the solver settings that is not a
@@ -26,8 +30,17 @@ std::string settingsProblem(bool outOfRange) {
 
 }  // namespace
 
-CaseError caseError(ErrorKind kind, const std::string& fileName, const std::string& problem) {
-    return CaseError(kind, printable(fileName + ": " + problem));
+CaseError caseError(ErrorKind kind, const std::string& fileName, const std::string& problem,
+                    const std::string& dataset) {
+    return CaseError(kind, printable(fileName + ": " + problem), dataset);
+}
+
+CaseError unreadableCaseFile(const std::string& fileName) {
+    const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(fileName);
+    if (refusal && !refusal->notHdf5 && !refusal->reason.empty()) {
+        return caseError(ErrorKind::Refused, fileName, "HDF5 refuses to open it: " + refusal->reason);
+    }
+    return caseError(ErrorKind::NotHdf5, fileName, "not an HDF5 file (HDF5 cannot open it)");
 }
 
 CaseError systemError(const std::string& fileName, int errorNumber) {
@@ -49,13 +62,14 @@ CaseError classifyError(const std::string& fileName, const std::exception_ptr& e
         const std::string message = e.what();
         const std::string prefix = fileName + ": ";
         const bool named = message.starts_with(prefix);
-        return caseError(ErrorKind::Format, fileName, named ? message.substr(prefix.size()) : message);
+        const std::string problem = named ? message.substr(prefix.size()) : message;
+        return caseError(ErrorKind::Format, fileName, problem, e.dataset());
     } catch (const gtm::host::PluginError& e) {
         return CaseError(ErrorKind::Plugin, printable(e.what()));
     } catch (const std::invalid_argument&) {
-        return caseError(ErrorKind::Settings, fileName, settingsProblem(false));
+        return caseError(ErrorKind::Settings, fileName, settingsProblem(false), kScannedSettings);
     } catch (const std::out_of_range&) {
-        return caseError(ErrorKind::Settings, fileName, settingsProblem(true));
+        return caseError(ErrorKind::Settings, fileName, settingsProblem(true), kScannedSettings);
     } catch (const std::bad_alloc&) {
         return caseError(ErrorKind::Memory, fileName, "memory ran out while reading it");
     } catch (const std::exception& e) {

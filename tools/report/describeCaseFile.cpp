@@ -108,7 +108,7 @@ ordered_json describeCaseFile(const std::string& fileName) {
         checkCaseFile(fileName);
         const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(fileName));
         if (!provider || !provider->startReading(fileName, zelvor::CffDataClass::Case)) {
-            throw caseError(ErrorKind::NotHdf5, fileName, "not an HDF5 file (HDF5 cannot open it)");
+            throw unreadableCaseFile(fileName);
         }
         Describer describer(fileName, *provider);
         ordered_json description;
