@@ -6,7 +6,7 @@
 
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfObjectLookup.h"
-#include "cfflib/hdf/OpenRefusal.h"
+#include "cff/OpenRefusal.h"
 
 namespace zelvor::hdf {
 

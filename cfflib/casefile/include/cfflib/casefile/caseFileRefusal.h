@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cff/CffExport.h"
-#include "cfflib/hdf/OpenRefusal.h"
+#include "cff/OpenRefusal.h"
 
 namespace zelvor {
 
