@@ -10,6 +10,7 @@
 
 #include "bench/cases/settingsTexts.h"
 #include "reader/CellZoneScans.h"
+#include "reader/FlatZoneCatalogue.h"
 #include "reader/MarkedZoneSet.h"
 #include "reader/ZoneCatalogue.h"
 #include "reader/splitTokens.h"
@@ -108,8 +109,9 @@ void registerPair(const std::string& name, const Generator& generate, const Pars
 
 std::string sizeLabel(std::size_t bytes) { return std::to_string(bytes / kMiB) + "MiB"; }
 
+// The catalogue as the build makes it.
 bool catalogueHoldsZones(const std::string& text) {
-    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    const gtm::import::FlatZoneCatalogue catalogue(text);
     benchmark::DoNotOptimize(catalogue);
     return !catalogue.empty();
 }
@@ -117,9 +119,16 @@ bool catalogueHoldsZones(const std::string& text) {
 // Every opener of the nested text starts a record whose body begins with the
 // next opener, so no record yields an id.
 bool catalogueIsEmpty(const std::string& text) {
-    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    const gtm::import::FlatZoneCatalogue catalogue(text);
     benchmark::DoNotOptimize(catalogue);
     return catalogue.empty();
+}
+
+// The catalogue as an ordered map of strings, as buildZoneCatalogue returns it.
+bool catalogueMapHoldsZones(const std::string& text) {
+    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    benchmark::DoNotOptimize(catalogue);
+    return !catalogue.empty();
 }
 
 bool record69MarksZone6(const std::string& text) {
@@ -160,6 +169,7 @@ void registerParserBenchmarks() {
         {"catalogue/dense-records", denseThreadRecords, catalogueHoldsZones, threadOpener},
         {"catalogue/long-names", longNameThreadRecords, catalogueHoldsZones, threadOpener},
         {"catalogue/nested-openers", nestedThreadOpeners, catalogueIsEmpty, threadOpener},
+        {"catalogue-map/typical", typicalThreadVariables, catalogueMapHoldsZones, threadOpener},
         {"record69/at-end", record69AtEnd, record69MarksZone6, "(69 ("},
         {"dual-cell-zones/groups", dualCellZonesOfSize, dualCellZonesMarkZones, dualOpener},
         {"splitter/blank-fields", blankSeparatedFields, splitWith(""), " "},
