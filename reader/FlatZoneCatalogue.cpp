@@ -9,16 +9,23 @@ namespace gtm::import {
 namespace {
 
 constexpr std::int64_t kLowestId = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kHighestId = std::numeric_limits<std::int32_t>::max();
 
 // The slot table may span this many ids per entry, plus a fixed allowance,
 // before the entries move to a sorted list.
 constexpr std::int64_t kSlotsPerEntry = 4;
 constexpr std::int64_t kSlotAllowance = 4096;
 
+// "(39 (1)" is the shortest record that yields an id.
+constexpr std::size_t kShortestRecord = 7;
+constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
+
 }  // namespace
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
+    // Room for as many slots as the text could hold records, reserved but
+    // not touched: untouched pages cost address space only, and the table
+    // then grows in place instead of being copied as it doubles.
+    slots_.reserve(std::min(text.size() / kShortestRecord, kMostReservedSlots) + 1);
     auto add = [this](const ThreadRecordFields& record) { this->add(record); };
     forEachThreadRecord(text, add);
     if (listed_) {
@@ -70,16 +77,17 @@ bool FlatZoneCatalogue::fitsSlots(std::int64_t low, std::int64_t high) const noe
     return high - low + 1 <= kSlotsPerEntry * static_cast<std::int64_t>(size_ + 1) + kSlotAllowance;
 }
 
-// Widens the table to cover low..high, with room to spare on the side that
-// grew, so that ids ascending (or descending) one by one cost amortised
-// constant time.
+// Widens the table to cover low..high. Upwards it grows in place (the
+// vector's own doubling keeps ascending ids at amortised constant time);
+// downwards it is copied with room to spare below, so that descending ids
+// cost the same.
 void FlatZoneCatalogue::growSlots(std::int64_t low, std::int64_t high) {
     const auto count = static_cast<std::int64_t>(slots_.size());
     const std::int64_t oldLast = slots_.empty() ? high : first_ + count - 1;
     const std::int64_t oldFirst = slots_.empty() ? low : first_;
     const std::int64_t room = std::max<std::int64_t>(count, 16);
     const std::int64_t newFirst = low < oldFirst ? std::max(kLowestId, low - room) : oldFirst;
-    const std::int64_t newLast = high > oldLast ? std::min(kHighestId, high + room) : oldLast;
+    const std::int64_t newLast = std::max(high, oldLast);
     if (newFirst == oldFirst && !slots_.empty()) {
         slots_.resize(static_cast<std::size_t>(newLast - newFirst + 1));
         return;

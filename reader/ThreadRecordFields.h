@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "reader/ByteSet.h"
+#include "reader/findWhiteSpace.h"
 #include "reader/readSignedDecimal.h"
 
 namespace gtm::import {
@@ -25,13 +26,13 @@ namespace threadrecord {
 // space or the end; empty (the stream would fail) when only white space is
 // left.
 inline std::string_view readWord(std::string_view body, std::size_t& pos) {
-    while (pos < body.size() && isWhiteSpace(body[pos])) {
+    // Nearly always a single blank stands before a word.
+    if (pos < body.size() && body[pos] == ' ') {
         ++pos;
     }
+    pos = skipWhiteSpace(body.data(), pos, body.size());
     const std::size_t begin = pos;
-    while (pos < body.size() && !isWhiteSpace(body[pos])) {
-        ++pos;
-    }
+    pos = findWhiteSpace(body.data(), pos, body.size());
     return body.substr(begin, pos - begin);
 }
 
