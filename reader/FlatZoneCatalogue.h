@@ -38,7 +38,9 @@ public:
     void forEach(Visit visit) const {
         if (!listed_) {
             for (std::size_t i = 0; i < slots_.size(); ++i) {
-                if (isPresent(slots_[i])) visit(static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(i)), slots_[i]);
+                if (isPresent(slots_[i])) {
+                    visit(static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(i)), slots_[i]);
+                }
             }
             return;
         }

@@ -89,7 +89,8 @@ void expectRecordedLog(const std::map<std::string, LogDigest>& recorded, const s
     const auto found = recorded.find(name);
     ASSERT_NE(found, recorded.end()) << "no log recorded; this build gives: " << line(name, digestOf(buildLog(path)));
     const LogDigest digest = digestOf(buildLog(path));
-    EXPECT_EQ(digest, found->second) << "recorded: " << line(name, found->second) << "\nnow:      " << line(name, digest);
+    EXPECT_EQ(digest, found->second) << "recorded: " << line(name, found->second)
+                                     << "\nnow:      " << line(name, digest);
 }
 
 std::vector<std::filesystem::path> caseFilesIn(const std::filesystem::path& directory) {
