@@ -49,9 +49,23 @@ def failed(entry):
     return entry is None or entry.get("error_occurred")
 
 
+# Throughput targets of the parsers, in bytes per second, by the start of
+# the benchmark's name.
+PARSER_TARGETS = {"catalogue/": 1e9, "splitter/": 500e6, "dual-cell-zones": 1e9, "record69/": 4e9}
+
+
+def parser_verdict(kind, entry):
+    for prefix, target in PARSER_TARGETS.items():
+        if kind.startswith(prefix):
+            met = entry["bytes_per_second"] >= target
+            return f">={target / 1e9:g} GB/s " + ("met" if met else "no")
+    return ""
+
+
 def parser_rows(runs):
     print("Parsers (ratio = parse time / memchr time over the same text; find = string_view::find of the opener)")
-    print(f"{'benchmark':34} {'size':>9} {'MiB/s':>9} {'memchr MiB/s':>13} {'find MiB/s':>11} {'ratio':>8}")
+    print(f"{'benchmark':34} {'size':>9} {'MiB/s':>9} {'memchr MiB/s':>13} {'find MiB/s':>11} {'ratio':>8} "
+          f"{'target':>18}")
     per_byte = {}
     for name, entry in runs.items():
         if not name.endswith("/parse"):
@@ -66,7 +80,7 @@ def parser_rows(runs):
             continue
         ratio = seconds(entry) / seconds(floor)
         print(f"{kind:34} {size:>9} {mib_per_s(entry):9.0f} {mib_per_s(floor):13.0f} {mib_per_s(find):11.0f} "
-              f"{ratio:8.1f}")
+              f"{ratio:8.1f} {parser_verdict(kind, entry):>18}")
         per_byte.setdefault(kind, []).append((entry["text_bytes"], seconds(entry) / entry["text_bytes"]))
     print()
     print("Parser growth (time per byte at the largest text / at the smallest)")
