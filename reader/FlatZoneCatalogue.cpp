@@ -15,17 +15,16 @@ constexpr std::int64_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kSlotsPerEntry = 4;
 constexpr std::int64_t kSlotAllowance = 4096;
 
-// "(39 (1)" is the shortest record that yields an id.
-constexpr std::size_t kShortestRecord = 7;
 constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 
 }  // namespace
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
-    // Room for as many slots as the text could hold records, reserved but
-    // not touched: untouched pages cost address space only, and the table
-    // then grows in place instead of being copied as it doubles.
-    slots_.reserve(std::min(text.size() / kShortestRecord, kMostReservedSlots) + 1);
+    // Room for a slot per 32 bytes of text (a slot's own size, so at most
+    // the text's size again), reserved but not touched: untouched pages cost
+    // address space only, and the table then grows in place instead of being
+    // copied as it doubles. Texts denser in records grow it the usual way.
+    slots_.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
     auto add = [this](const ThreadRecordFields& record) { this->add(record); };
     forEachThreadRecord(text, add);
     if (listed_) {
