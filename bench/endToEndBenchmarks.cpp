@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "bench/CountingSink.h"
-#include "bench/benchCaseFiles.h"
+#include "bench/cases/benchCaseFiles.h"
 #include "bench/readCaseFloor.h"
 #include "reader/CommonFileReader.h"
 
@@ -31,8 +31,9 @@ bool buildOnce(gtm::import::CommonFileReader& reader, const std::string& path, s
     return built && status == 0 && sink.zones >= zones && sink.markedZones > 0;
 }
 
-void buildModel(benchmark::State& state, const std::string& directory, std::size_t zones) {
-    const std::string path = ensureBenchCase(directory, zones);
+void buildModel(benchmark::State& state, const std::string& directory, std::size_t zones,
+                zelvor::ZoneStringForm form) {
+    const std::string path = ensureBenchCase(directory, zones, form);
     gtm::import::CommonFileReader reader;
     // Untimed first build: the file is then in the page cache for the build
     // as it is for the floor, which also reads it once first.
@@ -49,8 +50,9 @@ void buildModel(benchmark::State& state, const std::string& directory, std::size
     finish(state, path, zones);
 }
 
-void readFloor(benchmark::State& state, const std::string& directory, std::size_t zones) {
-    const std::string path = ensureBenchCase(directory, zones);
+void readFloor(benchmark::State& state, const std::string& directory, std::size_t zones,
+               zelvor::ZoneStringForm form) {
+    const std::string path = ensureBenchCase(directory, zones, form);
     benchmark::DoNotOptimize(readCaseFloor(path));
     for (auto _ : state) {
         const std::size_t bytes = readCaseFloor(path);
@@ -62,14 +64,18 @@ void readFloor(benchmark::State& state, const std::string& directory, std::size_
 }  // namespace
 
 void registerEndToEndBenchmarks(const std::string& caseDirectory) {
-    for (const std::size_t zones : kBenchCaseZones) {
-        const std::string name = "e2e/" + std::to_string(zones) + "-zones";
-        benchmark::RegisterBenchmark((name + "/build").c_str(), buildModel, caseDirectory, zones)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((name + "/floor").c_str(), readFloor, caseDirectory, zones)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    // Build and floor of one case run next to each other, so that both see
+    // the same machine state.
+    for (const zelvor::ZoneStringForm form : kBenchStringForms) {
+        for (const std::size_t zones : kBenchCaseZones) {
+            const std::string name = "e2e/" + stringFormLabel(form) + "/" + std::to_string(zones) + "-zones";
+            benchmark::RegisterBenchmark((name + "/build").c_str(), buildModel, caseDirectory, zones, form)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark((name + "/floor").c_str(), readFloor, caseDirectory, zones, form)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
 }
 

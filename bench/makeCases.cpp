@@ -6,7 +6,7 @@
 #include <exception>
 #include <iostream>
 
-#include "bench/benchCaseFiles.h"
+#include "bench/cases/benchCaseFiles.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        for (const std::size_t zones : cffbench::kBenchCaseZones) {
-            std::cout << cffbench::ensureBenchCase(argv[1], zones) << '\n';
+        for (const zelvor::ZoneStringForm form : cffbench::kBenchStringForms) {
+            for (const std::size_t zones : cffbench::kBenchCaseZones) {
+                std::cout << cffbench::ensureBenchCase(argv[1], zones, form) << '\n';
+            }
         }
     } catch (const std::exception& error) {
         std::cerr << "cff-bench-cases: " << error.what() << '\n';

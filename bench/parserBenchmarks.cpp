@@ -5,10 +5,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "bench/settingsTexts.h"
+#include "bench/cases/settingsTexts.h"
 #include "reader/CellZoneScans.h"
+#include "reader/FlatZoneCatalogue.h"
 #include "reader/MarkedZoneSet.h"
 #include "reader/ZoneCatalogue.h"
 #include "reader/splitTokens.h"
@@ -17,7 +19,7 @@ namespace cffbench {
 namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
-const std::vector<std::size_t> kTextSizes{1 * kMiB, 8 * kMiB, 64 * kMiB};
+const std::vector<std::size_t> kTextSizes{1 * kMiB, 64 * kMiB};
 
 // No generator writes this byte, so memchr has to pass over the whole text.
 constexpr char kAbsentByte = '\x01';
@@ -46,7 +48,19 @@ void finish(benchmark::State& state, std::size_t textBytes) {
     state.counters["text_bytes"] = static_cast<double>(textBytes);
 }
 
-void registerPair(const std::string& name, const Generator& generate, const Parse& parse) {
+// Counts the occurrences of pattern with std::string_view::find, the way a
+// parser that only looked for its openers would pass over the text.
+std::size_t countWithFind(std::string_view text, std::string_view pattern) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The parser, a memchr pass for a byte the text lacks, and a find pass for
+// the opener the parser looks for, all over the same text.
+void registerPair(const std::string& name, const Generator& generate, const Parse& parse, const std::string& opener) {
     benchmark::RegisterBenchmark((name + "/parse").c_str(),
                                  [name, generate, parse](benchmark::State& state) {
                                      const std::string& text = textFor(name, generate);
@@ -81,12 +95,23 @@ void registerPair(const std::string& name, const Generator& generate, const Pars
                                  })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark((name + "/find").c_str(),
+                                 [name, generate, opener](benchmark::State& state) {
+                                     const std::string& text = textFor(name, generate);
+                                     for (auto _ : state) {
+                                         benchmark::DoNotOptimize(countWithFind(text, opener));
+                                     }
+                                     finish(state, text.size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 std::string sizeLabel(std::size_t bytes) { return std::to_string(bytes / kMiB) + "MiB"; }
 
+// The catalogue as the build makes it.
 bool catalogueHoldsZones(const std::string& text) {
-    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    const gtm::import::FlatZoneCatalogue catalogue(text);
     benchmark::DoNotOptimize(catalogue);
     return !catalogue.empty();
 }
@@ -94,9 +119,16 @@ bool catalogueHoldsZones(const std::string& text) {
 // Every opener of the nested text starts a record whose body begins with the
 // next opener, so no record yields an id.
 bool catalogueIsEmpty(const std::string& text) {
-    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    const gtm::import::FlatZoneCatalogue catalogue(text);
     benchmark::DoNotOptimize(catalogue);
     return catalogue.empty();
+}
+
+// The catalogue as an ordered map of strings, as buildZoneCatalogue returns it.
+bool catalogueMapHoldsZones(const std::string& text) {
+    const gtm::import::ZoneCatalogue catalogue = gtm::import::buildZoneCatalogue(text);
+    benchmark::DoNotOptimize(catalogue);
+    return !catalogue.empty();
 }
 
 bool record69MarksZone6(const std::string& text) {
@@ -128,25 +160,29 @@ void registerParserBenchmarks() {
         std::string name;
         std::function<std::string(std::size_t)> generate;
         Parse parse;
+        std::string opener;  // what the find pass looks for
     };
+    const std::string threadOpener = "(39 (";
+    const std::string dualOpener = "(mesh/dual-cell-zones";
     const std::vector<TextKind> kinds{
-        {"catalogue/typical", typicalThreadVariables, catalogueHoldsZones},
-        {"catalogue/dense-records", denseThreadRecords, catalogueHoldsZones},
-        {"catalogue/long-names", longNameThreadRecords, catalogueHoldsZones},
-        {"catalogue/nested-openers", nestedThreadOpeners, catalogueIsEmpty},
-        {"record69/at-end", record69AtEnd, record69MarksZone6},
-        {"dual-cell-zones/groups", dualCellZonesOfSize, dualCellZonesMarkZones},
-        {"splitter/blank-fields", blankSeparatedFields, splitWith("")},
-        {"splitter/quoted-pieces", quotedPieces, splitWith("'")},
+        {"catalogue/typical", typicalThreadVariables, catalogueHoldsZones, threadOpener},
+        {"catalogue/dense-records", denseThreadRecords, catalogueHoldsZones, threadOpener},
+        {"catalogue/long-names", longNameThreadRecords, catalogueHoldsZones, threadOpener},
+        {"catalogue/nested-openers", nestedThreadOpeners, catalogueIsEmpty, threadOpener},
+        {"catalogue-map/typical", typicalThreadVariables, catalogueMapHoldsZones, threadOpener},
+        {"record69/at-end", record69AtEnd, record69MarksZone6, "(69 ("},
+        {"dual-cell-zones/groups", dualCellZonesOfSize, dualCellZonesMarkZones, dualOpener},
+        {"splitter/blank-fields", blankSeparatedFields, splitWith(""), " "},
+        {"splitter/quoted-pieces", quotedPieces, splitWith("'"), "'"},
     };
     for (const TextKind& kind : kinds) {
         for (const std::size_t bytes : kTextSizes) {
             registerPair(kind.name + "/" + sizeLabel(bytes), [kind, bytes] { return kind.generate(bytes); },
-                         kind.parse);
+                         kind.parse, kind.opener);
         }
     }
     registerPair("dual-cell-zones/100000-groups", [] { return dualCellZonesWithGroups(100000); },
-                 dualCellZonesMarkZones);
+                 dualCellZonesMarkZones, dualOpener);
 }
 
 }  // namespace cffbench

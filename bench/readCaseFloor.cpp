@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "bench/HdfHandle.h"
 
@@ -15,10 +14,29 @@ constexpr std::array<const char*, 16> kDatasets{
     "/zones/face/cells1",   "/zones/cell/id",       "/zones/cell/name",           "/zones/cell/type",
     "/zones/cell/info",     "/zones/cell/size",     "/settings/Thread Variables", "/settings/Tavorin Variables"};
 
+// One buffer for all datasets of a file, grown when a dataset needs more and
+// never cleared: H5Dread overwrites what it reads. A reader that kept every
+// dataset in a buffer of its own would pay fresh page faults for each.
+class ReusedBuffer {
+public:
+    unsigned char* atLeast(std::size_t bytes) {
+        if (bytes > capacity_) {
+            bytes_.reset();
+            bytes_.reset(new unsigned char[bytes]);
+            capacity_ = bytes;
+        }
+        return bytes_.get();
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t capacity_ = 0;
+};
+
 // Reads one dataset whole in the memory form closest to its file form:
 // native integers, strings as stored. Variable-length strings are released
-// again as the build would release them.
-std::size_t readDataset(hid_t file, const char* path, std::vector<std::unique_ptr<unsigned char[]>>& buffers) {
+// again before the next read, as HDF5 allocated them.
+std::size_t readDataset(hid_t file, const char* path, ReusedBuffer& buffer) {
     if (H5Lexists(file, path, H5P_DEFAULT) <= 0) {
         return 0;
     }
@@ -30,12 +48,12 @@ std::size_t readDataset(hid_t file, const char* path, std::vector<std::unique_pt
                                H5Tclose, path);
     const auto points = static_cast<std::size_t>(H5Sget_simple_extent_npoints(space.get()));
     const std::size_t bytes = points * H5Tget_size(memoryType.get());
-    buffers.emplace_back(new unsigned char[bytes == 0 ? 1 : bytes]);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffers.back().get()) < 0) {
+    unsigned char* data = buffer.atLeast(bytes == 0 ? 1 : bytes);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) < 0) {
         throw std::runtime_error(std::string("HDF5 could not read ") + path);
     }
     if (H5Tis_variable_str(memoryType.get()) > 0) {
-        H5Dvlen_reclaim(memoryType.get(), space.get(), H5P_DEFAULT, buffers.back().get());
+        H5Dvlen_reclaim(memoryType.get(), space.get(), H5P_DEFAULT, data);
     }
     return bytes;
 }
@@ -44,10 +62,10 @@ std::size_t readDataset(hid_t file, const char* path, std::vector<std::unique_pt
 
 std::size_t readCaseFloor(const std::string& path) {
     const HdfHandle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose, path);
-    std::vector<std::unique_ptr<unsigned char[]>> buffers;
+    ReusedBuffer buffer;
     std::size_t bytes = 0;
     for (const char* dataset : kDatasets) {
-        bytes += readDataset(file.get(), dataset, buffers);
+        bytes += readDataset(file.get(), dataset, buffer);
     }
     return bytes;
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchCaseDescription.h"
+#include "bench/cases/benchCaseDescription.h"
 #include "cfflib/writer/writeCaseFile.h"
 
 namespace {

@@ -1,12 +1,14 @@
 #include "reader/ZoneCatalogue.h"
 
 #include <cstddef>
-#include <iterator>
 #include <string>
+#include <tuple>
 
 #include "cff/CffBase.h"
 #include "literal/findLiteral.h"
+#include "reader/FlatZoneCatalogue.h"
 #include "reader/ThreadRecordFields.h"
+#include "reader/forEachThreadRecord.h"
 #include "reader/readZoneNameAndType.h"
 
 namespace gtm::import {
@@ -14,25 +16,9 @@ namespace {
 
 constexpr std::string_view kThreadRecordOpener = "(39 (";
 
-// Stores the record's words as the entry of its id, replacing an earlier
-// one, and returns the entry; the strings are made only here. A right hint
-// saves the tree descent: the end for an id beyond the largest (stepping
-// past the last entry would climb the whole tree), else the place after the
-// entry stored before.
-ZoneCatalogue::iterator store(ZoneCatalogue& catalogue, ZoneCatalogue::iterator previous,
-                              const ThreadRecordFields& record) {
-    const bool beyondLargest = catalogue.empty() || catalogue.rbegin()->first < record.id;
-    const auto hint = beyondLargest || previous == catalogue.end() ? catalogue.end() : std::next(previous);
-    const auto at = catalogue.try_emplace(hint, record.id);
-    at->second.first.assign(record.name);
-    at->second.second.assign(record.type);
-    return at;
-}
-
 }  // namespace
 
-ZoneCatalogue buildZoneCatalogue(std::string_view text) {
-    ZoneCatalogue catalogue;
+void forEachThreadRecord(std::string_view text, ThreadRecordVisitor visit, void* context) {
 
     // The first ")" at or after some earlier cursor. While it still lies at or
     // after the current cursor it is also the first one after the cursor, so
@@ -41,9 +27,6 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     // searches.
     std::size_t closer = 0;
 
-    // The entry stored last: thread records mostly come with ascending ids,
-    // so the next one usually belongs right after it.
-    auto last = catalogue.end();
     std::size_t cursor = 0;
     for (;;) {
         // The rest of the text is searched in place, from the cursor. An
@@ -69,11 +52,21 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
         const ThreadRecordFields record = readThreadRecordFields(text.substr(cursor, closer - cursor));
         // A record without a readable id names no zone; storing it would
         // wipe a good entry with the same id.
-        if (!record.idRead) {
-            continue;
+        if (record.idRead) {
+            visit(context, record);
         }
-        last = store(catalogue, last, record);
     }
+}
+
+// The flat catalogue already holds the last record of each id in id order,
+// so every entry goes to the end of the map, without a search.
+ZoneCatalogue buildZoneCatalogue(std::string_view text) {
+    ZoneCatalogue catalogue;
+    const FlatZoneCatalogue flat(text);
+    flat.forEach([&catalogue](std::int32_t id, const FlatZoneCatalogue::Entry& entry) {
+        catalogue.emplace_hint(catalogue.end(), std::piecewise_construct, std::forward_as_tuple(id),
+                               std::forward_as_tuple(entry.first, entry.second));
+    });
     return catalogue;
 }
 

@@ -16,7 +16,7 @@
 #include "reader/CommonFileReader.h"
 #include "reader/MarkedZoneSet.h"
 #include "reader/SettingsBlocks.h"
-#include "reader/ZoneCatalogue.h"
+#include "reader/FlatZoneCatalogue.h"
 #include "reader/readZoneNameAndType.h"
 
 namespace gtm::import {
@@ -47,39 +47,24 @@ void foldZoneSize(const CffBase& provider, std::int32_t zoneId, std::int32_t& ma
     }
 }
 
-// Looks up catalogue entries for ids that mostly ascend, as the zone lists
-// do: the entry after the one found before is checked first, a step through
-// nodes that were allocated in the same order, instead of a descent through
-// the whole tree for every zone.
-class CatalogueCursor {
-public:
-    explicit CatalogueCursor(const ZoneCatalogue& catalogue) : catalogue_(catalogue), at_(catalogue.begin()) {}
-
-    const ZoneCatalogue::mapped_type* find(std::int32_t id) {
-        if (at_ == catalogue_.end() || at_->first > id) {
-            at_ = catalogue_.lower_bound(id);
-        } else if (at_->first < id) {
-            ++at_;
-            if (at_ != catalogue_.end() && at_->first < id) {
-                at_ = catalogue_.lower_bound(id);
-            }
-        }
-        return at_ != catalogue_.end() && at_->first == id ? &at_->second : nullptr;
-    }
-
-private:
-    const ZoneCatalogue& catalogue_;
-    ZoneCatalogue::const_iterator at_;
-};
-
-// Reports one zone with fresh strings for its name and type: the provider's,
-// with whichever of the two it leaves empty filled from the catalogue.
-void addNamedZone(const CffBase& provider, CatalogueCursor& catalogue, std::int32_t id, std::int32_t kind,
-                  std::int32_t value, IModelSink& sink) {
+// The strings and lists the build fills again for every zone. The sink gets
+// them by reference for the length of one call, so one set serves all zones
+// and each keeps its capacity: no allocation per zone once the longest name
+// and the longest side list have been seen.
+struct ZoneScratch {
     std::string name;
     std::string type;
-    readZoneNameAndType(provider, id, name, type, [&catalogue](std::int32_t zoneId) { return catalogue.find(zoneId); });
-    sink.addZone(id, name, kind, type, value);
+    std::vector<std::int32_t> side0;
+    std::vector<std::int32_t> side1;
+};
+
+// Reports one zone with its name and type: the provider's, with whichever of
+// the two it leaves empty filled from the catalogue.
+void addNamedZone(const CffBase& provider, const FlatZoneCatalogue& catalogue, std::int32_t id, std::int32_t kind,
+                  std::int32_t value, ZoneScratch& scratch, IModelSink& sink) {
+    readZoneNameAndType(provider, id, scratch.name, scratch.type,
+                        [&catalogue](std::int32_t zoneId) { return catalogue.find(zoneId); });
+    sink.addZone(id, scratch.name, kind, scratch.type, value);
 }
 
 // What differs between the face-zone and the cell-zone pass: the class
@@ -115,31 +100,33 @@ const ZonePass kCellPass{
 
 // Reports every zone of the pass's class that is not excluded; only those
 // count towards the largest size.
-void reportZones(const ZonePass& pass, CffBase& provider, CatalogueCursor& catalogue,
-                 std::vector<std::int32_t>& ids, IModelSink& sink, std::int32_t& maximum) {
+void reportZones(const ZonePass& pass, CffBase& provider, const FlatZoneCatalogue& catalogue,
+                 std::vector<std::int32_t>& ids, ZoneScratch& scratch, IModelSink& sink, std::int32_t& maximum) {
     provider.listZoneIds(pass.zoneClass, ids);
     for (const std::int32_t id : ids) {
         if (pass.excluded(provider, id) > 0) {
             continue;
         }
         foldZoneSize(provider, id, maximum);
-        addNamedZone(provider, catalogue, id, pass.kind, pass.value(provider, id), sink);
+        addNamedZone(provider, catalogue, id, pass.kind, pass.value(provider, id), scratch, sink);
     }
 }
 
 // Adjacency and partners of every face zone, excluded ones included.
-void reportLinksAndPairs(CffBase& provider, const ZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
-                         IModelSink& sink) {
+void reportLinksAndPairs(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+                         ZoneScratch& scratch, IModelSink& sink) {
     provider.listZoneIds(CffZoneClass::Face, ids);
     for (const std::int32_t id : ids) {
-        std::vector<std::int32_t> side0;
-        provider.getFaceCellZone0Ids(id, side0);
-        for (const std::int32_t cellZone : side0) {
+        // The provider replaces the lists' contents; clearing first keeps
+        // them empty for a provider that appends.
+        scratch.side0.clear();
+        provider.getFaceCellZone0Ids(id, scratch.side0);
+        for (const std::int32_t cellZone : scratch.side0) {
             sink.addFaceCellLink(cellZone, id, 0);
         }
-        std::vector<std::int32_t> side1;
-        provider.getFaceCellZone1Ids(id, side1);
-        for (const std::int32_t cellZone : side1) {
+        scratch.side1.clear();
+        provider.getFaceCellZone1Ids(id, scratch.side1);
+        for (const std::int32_t cellZone : scratch.side1) {
             sink.addFaceCellLink(cellZone, id, 1);
         }
 
@@ -147,8 +134,8 @@ void reportLinksAndPairs(CffBase& provider, const ZoneCatalogue& catalogue, std:
         provider.getFaceZoneInfo(id, CffFaceZoneInfoType::PartnerZone, partner);
         // A pair is reported once, from the zone with the smaller id.
         if (partner > id) {
-            const auto entry = catalogue.find(partner);
-            const bool periodic = entry != catalogue.end() && entry->second.second == kPeriodicType;
+            const FlatZoneCatalogue::Entry* entry = catalogue.find(partner);
+            const bool periodic = entry != nullptr && entry->second == kPeriodicType;
             sink.addZonePair(partner, id, periodic);
         }
     }
@@ -170,24 +157,27 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
         return false;
     }
 
-    std::string threadVariables;
-    provider->readSettingsText(0, kThreadVariablesBlock, threadVariables, CffBase::_defaultSettingsPath);
-    const ZoneCatalogue catalogue = buildZoneCatalogue(threadVariables);
-
+    // One buffer holds each settings block in turn: the catalogue's views
+    // into "Thread Variables" are done with before "Tavorin Variables" is
+    // read into the same memory.
+    std::string settings;
+    provider->readSettingsText(0, kThreadVariablesBlock, settings, CffBase::_defaultSettingsPath);
     std::vector<std::int32_t> ids;
     std::int32_t maximum = -1;
-    CatalogueCursor cursor(catalogue);
-    reportZones(kFacePass, *provider, cursor, ids, sink, maximum);
-    reportZones(kCellPass, *provider, cursor, ids, sink, maximum);
-    reportLinksAndPairs(*provider, catalogue, ids, sink);
+    {
+        const FlatZoneCatalogue catalogue(settings);
+        ZoneScratch scratch;
+        reportZones(kFacePass, *provider, catalogue, ids, scratch, sink, maximum);
+        reportZones(kCellPass, *provider, catalogue, ids, scratch, sink, maximum);
+        reportLinksAndPairs(*provider, catalogue, ids, scratch, sink);
+    }
     sink.setMaxZoneSize(maximum);
 
     // Both scans read the same block of the open file: it is read once.
     MarkedZoneSet marked;
-    std::string tavorinVariables;
-    provider->readSettingsText(0, kTavorinVariablesBlock, tavorinVariables, CffBase::_defaultSettingsPath);
-    collectRecord69ZoneInText(tavorinVariables, marked);
-    collectDualCellZonesInText(tavorinVariables, marked);
+    provider->readSettingsText(0, kTavorinVariablesBlock, settings, CffBase::_defaultSettingsPath);
+    collectRecord69ZoneInText(settings, marked);
+    collectDualCellZonesInText(settings, marked);
     for (const std::int32_t id : marked) {
         sink.addMarkedZone(id);
     }

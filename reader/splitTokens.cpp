@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "reader/ByteSet.h"
+#include "reader/findEitherByte.h"
 #include "reader/forEachBlankField.h"
 
 namespace gtm::import {
@@ -49,6 +50,33 @@ public:
         mark(delimiters, kDelimiter);
         mark(quotes, kQuote);
         mark(terminators, kTerminator);
+        // At most two bytes that stop a piece (a delimiter and a quote, as
+        // the settings texts are split): the end of a piece is then a search
+        // for either byte, eight bytes at a time.
+        std::size_t stops = 0;
+        for (std::size_t byte = 0; byte < classes_.size(); ++byte) {
+            if (classes_[byte] != 0) {
+                if (stops < stops_.size()) {
+                    stops_[stops] = static_cast<char>(byte);
+                }
+                ++stops;
+            }
+        }
+        twoStops_ = stops >= 1 && stops <= 2;
+        if (stops == 1) {
+            stops_[1] = stops_[0];
+        }
+    }
+
+    // Offset of the first stop byte at or after from in input, or its size.
+    std::size_t findStop(std::string_view input, std::size_t from) const noexcept {
+        if (twoStops_) {
+            return findEitherByte(input.data(), from, input.size(), stops_[0], stops_[1]);
+        }
+        while (from < input.size() && !isStop(input[from])) {
+            ++from;
+        }
+        return from;
     }
 
     bool isDelimiter(char byte) const noexcept { return (classOf(byte) & kDelimiter) != 0; }
@@ -70,6 +98,8 @@ private:
     unsigned char classOf(char byte) const noexcept { return classes_[static_cast<unsigned char>(byte)]; }
 
     std::array<unsigned char, 256> classes_{};
+    std::array<char, 2> stops_{};
+    bool twoStops_ = false;
 };
 
 // Appends tokens to the caller's list as if it had been emptied first, but
@@ -129,10 +159,7 @@ void splitAnySets(std::string_view input, TokenList& tokens, const SplitBytes& b
                 pos = close + 1;
             }
         } else {
-            std::size_t end = start;
-            while (end < input.size() && !bytes.isStop(input[end])) {
-                ++end;
-            }
+            const std::size_t end = bytes.findStop(input, start);
             pieceEnd = end;
             if (end < input.size() && !bytes.isTerminator(input[end])) {
                 pos = end;

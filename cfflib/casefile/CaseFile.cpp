@@ -23,8 +23,8 @@ std::unique_ptr<ZoneTables> CaseFile::load(const std::string& settingsPath) cons
     return tables;
 }
 
-std::optional<std::string> CaseFile::settingsText(const std::string& path) const {
-    return readSettingsBlock(LayoutReader(*reader_, fileName_), path);
+bool CaseFile::settingsText(const std::string& path, std::string& text) const {
+    return readSettingsBlock(LayoutReader(*reader_, fileName_), path, text);
 }
 
 }  // namespace zelvor

@@ -43,20 +43,27 @@ bool CffFileProvider::startReading(const std::string& fileName, CffDataClass dat
 
 bool CffFileProvider::readSettingsText(int caseIndex, const std::string& blockName, std::string& text,
                                        const std::string& settingsPath) {
-    text.clear();
     if (caseIndex != 0 || !file_ || !isSettingsBlockName(blockName)) {
+        text.clear();
         return false;
     }
     const hdf::HdfErrorScope quiet;
     const std::string group = !settingsPath.empty() && settingsPath.back() == '/'
                                   ? settingsPath.substr(0, settingsPath.size() - 1)
                                   : settingsPath;
-    std::optional<std::string> found = file_->settingsText(group + "/" + blockName);
-    if (!found) {
-        return false;
+    // The block is read into the caller's string over what it held before,
+    // so a caller that reads block after block reuses one buffer. Whatever
+    // way this ends without the block, text ends empty.
+    try {
+        if (file_->settingsText(group + "/" + blockName, text)) {
+            return true;
+        }
+    } catch (...) {
+        text.clear();
+        throw;
     }
-    text = std::move(*found);
-    return true;
+    text.clear();
+    return false;
 }
 
 }  // namespace zelvor

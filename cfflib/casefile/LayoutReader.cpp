@@ -152,8 +152,8 @@ std::vector<std::uint64_t> LayoutReader::readUInt64(const Dataset& dataset) cons
     return guardedRead(*this, dataset, [&] { return hdf::readUInt64(dataset.id, dataset.elements); });
 }
 
-std::string LayoutReader::readBytes(const Dataset& dataset) const {
-    return guardedRead(*this, dataset, [&] { return hdf::readBytes(dataset.id, dataset.elements); });
+void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
+    guardedRead(*this, dataset, [&] { hdf::readBytes(dataset.id, dataset.elements, bytes); });
 }
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {

@@ -35,16 +35,18 @@ void checkSettingsBlocks(const LayoutReader& layout, const std::string& path) {
     }
 }
 
-std::optional<std::string> readSettingsBlock(const LayoutReader& layout, const std::string& path) {
+bool readSettingsBlock(const LayoutReader& layout, const std::string& path, std::string& text) {
     std::optional<LayoutReader::Dataset> found = layout.optionalDataset(path);
     if (!found) {
-        return std::nullopt;
+        return false;
     }
     const LayoutReader::Dataset block = acceptedBlock(layout, std::move(*found));
     if (isByteArray(block.info)) {
-        return layout.readBytes(block);
+        layout.readBytes(block, text);
+    } else {
+        text = std::move(layout.readStrings(block).front());
     }
-    return std::move(layout.readStrings(block).front());
+    return true;
 }
 
 }  // namespace zelvor

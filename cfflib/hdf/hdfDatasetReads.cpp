@@ -1,7 +1,10 @@
 #include "cfflib/hdf/hdfDatasetReads.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "cfflib/hdf/HdfError.h"
@@ -73,21 +76,55 @@ std::size_t trimmedLength(const char* text, std::size_t length, StringPadding pa
     return end;
 }
 
-// Frees what HDF5 allocated for variable-length strings, also when a read
-// fails half-way or a later copy throws.
-class VlenBuffer {
+// Memory for the variable-length strings of one read. HDF5 allocates each
+// string through the transfer property list's memory manager; here that is
+// a bump allocation from large blocks, all freed at once when the arena goes,
+// also when the read fails half-way. No per-string malloc, nothing for
+// H5Dvlen_reclaim to walk.
+class VlenArena {
 public:
-    VlenBuffer(std::size_t count, hid_t memoryType, hid_t space)
-        : pointers_(count, nullptr), memoryType_(memoryType), space_(space) {}
-    ~VlenBuffer() { H5Dvlen_reclaim(memoryType_, space_, H5P_DEFAULT, pointers_.data()); }
-    VlenBuffer(const VlenBuffer&) = delete;
-    VlenBuffer& operator=(const VlenBuffer&) = delete;
-    std::vector<char*>& pointers() { return pointers_; }
+    explicit VlenArena(std::size_t expectedBytes) : nextBlock_(std::max(kSmallestBlock, expectedBytes)) {}
+    VlenArena(const VlenArena&) = delete;
+    VlenArena& operator=(const VlenArena&) = delete;
+
+    // Installs the arena on dxpl for the reads made with it.
+    bool install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
 
 private:
-    std::vector<char*> pointers_;
-    hid_t memoryType_;
-    hid_t space_;
+    static constexpr std::size_t kSmallestBlock = 64 * 1024;
+    static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+
+    // Called from inside HDF5: no exception may leave it; null fails the read.
+    static void* allocate(std::size_t bytes, void* self) noexcept {
+        try {
+            return static_cast<VlenArena*>(self)->take(bytes);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    // Strings are released with the arena.
+    static void release(void*, void*) noexcept {}
+
+    void* take(std::size_t bytes) {
+        const std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+        if (rounded > left_) {
+            const std::size_t size = std::max(nextBlock_, rounded);
+            // Left uninitialised: HDF5 writes every string it asks room for.
+            blocks_.emplace_back(new unsigned char[size]);
+            at_ = blocks_.back().get();
+            left_ = size;
+            nextBlock_ = size * 2;
+        }
+        void* taken = at_;
+        at_ += rounded;
+        left_ -= rounded;
+        return taken;
+    }
+
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    unsigned char* at_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t nextBlock_;
 };
 
 }  // namespace
@@ -165,12 +202,11 @@ std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count) {
     return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
 }
 
-std::string readBytes(const HdfId& dataset, std::size_t count) {
-    std::string bytes(count, '\0');
+void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
+    bytes.resize(count);
     if (count > 0 && H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) {
         throwHdfFailure("H5Dread");
     }
-    return bytes;
 }
 
 namespace {
@@ -190,20 +226,26 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
         info.variableString ? makeStringType(0, StringPadding::NullTerm, info.charset)
                             : makeStringType(info.typeSize, info.padding, info.charset);
     if (info.variableString) {
-        HdfId space = HdfId::dataspace(H5Dget_space(dataset.get()));
-        if (!space.valid()) {
+        // The stored bytes less the global heap's overhead are unknown here;
+        // a small guess per string is enough, the arena grows as needed.
+        constexpr std::size_t kGuessPerString = 32;
+        VlenArena arena(count * kGuessPerString);
+        HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
+        if (!dxpl.valid() || !arena.install(dxpl.get())) {
             throwHdfFailure("preparing a string read");
         }
-        VlenBuffer buffer(count, memoryType.get(), space.get());
-        if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.pointers().data()) < 0) {
+        // Left uninitialised: H5Dread writes every pointer.
+        const std::unique_ptr<const char*[]> pointers(new const char*[count]);
+        if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.get()) < 0) {
             throwHdfFailure("H5Dread");
         }
+        const std::span<const char* const> texts(pointers.get(), count);
         std::size_t bytes = 0;
-        for (const char* text : buffer.pointers()) {
+        for (const char* text : texts) {
             bytes += text == nullptr ? 0 : std::strlen(text);
         }
         reserve(count, bytes);
-        for (const char* text : buffer.pointers()) {
+        for (const char* text : texts) {
             add(text == nullptr ? std::string_view() : std::string_view(text));
         }
         return;

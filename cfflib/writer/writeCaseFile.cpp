@@ -1,6 +1,7 @@
 #include "cfflib/writer/writeCaseFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "cfflib/casefile/settingsBlockName.h"
@@ -50,8 +51,19 @@ void check(const std::string& path, const CaseDescription& description) {
     }
 }
 
+void writeTexts(RawCaseWriter& out, const std::string& path, const std::vector<std::string>& texts,
+                std::size_t length, ZoneStringForm form) {
+    if (form == ZoneStringForm::Fixed) {
+        out.writeFixedStrings(path, {texts.size()}, texts, length, kTextPadding, CharacterSet::Utf8);
+        return;
+    }
+    const std::vector<std::optional<std::string>> values(texts.begin(), texts.end());
+    out.writeVariableStrings(path, {texts.size()}, values, CharacterSet::Utf8);
+}
+
 template <typename Zone>
-void writeCommonColumns(RawCaseWriter& out, const std::string& group, const std::vector<Zone>& zones) {
+void writeCommonColumns(RawCaseWriter& out, const std::string& group, const std::vector<Zone>& zones,
+                        ZoneStringForm form) {
     const std::uint64_t rows = zones.size();
     std::vector<std::int64_t> ids;
     std::vector<std::int64_t> info;
@@ -74,8 +86,8 @@ void writeCommonColumns(RawCaseWriter& out, const std::string& group, const std:
 
     out.createGroup(group);
     out.writeIntegers(group + "/id", IntegerType::int32(), {rows}, ids);
-    out.writeFixedStrings(group + "/name", {rows}, names, nameLength, kTextPadding, CharacterSet::Utf8);
-    out.writeFixedStrings(group + "/type", {rows}, types, typeLength, kTextPadding, CharacterSet::Utf8);
+    writeTexts(out, group + "/name", names, nameLength, form);
+    writeTexts(out, group + "/type", types, typeLength, form);
     out.writeIntegers(group + "/info", IntegerType::int32(), {rows, infoWidth}, info);
     out.writeUnsignedIntegers(group + "/size", IntegerType::uint64(), {rows, sizeWidth}, sizes);
 }
@@ -95,14 +107,14 @@ void writeSide(RawCaseWriter& out, const std::vector<CaseFaceZone>& zones, int s
 
 }  // namespace
 
-void writeCaseFile(const std::string& path, const CaseDescription& description) {
+void writeCaseFile(const std::string& path, const CaseDescription& description, ZoneStringForm strings) {
     check(path, description);
     RawCaseWriter out(path);
     out.createGroup("/zones");
-    writeCommonColumns(out, "/zones/face", description.faceZones);
+    writeCommonColumns(out, "/zones/face", description.faceZones, strings);
     writeSide(out, description.faceZones, 0);
     writeSide(out, description.faceZones, 1);
-    writeCommonColumns(out, "/zones/cell", description.cellZones);
+    writeCommonColumns(out, "/zones/cell", description.cellZones, strings);
     out.createGroup("/settings");
     for (const auto& [name, text] : description.settings) {
         out.writeBytes("/settings/" + name, text);

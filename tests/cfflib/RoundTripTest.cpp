@@ -61,61 +61,65 @@ CaseDescription sampleCase() {
     return d;
 }
 
+// Both string forms of the writer give the same texts back.
 TEST_F(RoundTripTest, EveryFieldComesBackAsWritten) {
     const CaseDescription written = sampleCase();
-    zelvor::writeCaseFile(file(), written);
-    auto provider = open(file());
+    for (const zelvor::ZoneStringForm form : {zelvor::ZoneStringForm::Fixed, zelvor::ZoneStringForm::Variable}) {
+        SCOPED_TRACE(form == zelvor::ZoneStringForm::Fixed ? "fixed-length strings" : "variable-length strings");
+        zelvor::writeCaseFile(file(), written, form);
+        auto provider = open(file());
 
-    std::vector<std::int32_t> ids{99};
-    ASSERT_TRUE(provider->listZoneIds(CffZoneClass::Face, ids));
-    EXPECT_EQ(ids, (std::vector<std::int32_t>{3, 8}));
-    ASSERT_TRUE(provider->listZoneIds(CffZoneClass::Cell, ids));
-    EXPECT_EQ(ids, (std::vector<std::int32_t>{5, 2}));
+        std::vector<std::int32_t> ids{99};
+        ASSERT_TRUE(provider->listZoneIds(CffZoneClass::Face, ids));
+        EXPECT_EQ(ids, (std::vector<std::int32_t>{3, 8}));
+        ASSERT_TRUE(provider->listZoneIds(CffZoneClass::Cell, ids));
+        EXPECT_EQ(ids, (std::vector<std::int32_t>{5, 2}));
 
-    for (const CaseFaceZone& zone : written.faceZones) {
-        SCOPED_TRACE("face zone " + std::to_string(zone.id));
-        for (int k = 0; k < zelvor::kFaceZoneInfoCount; ++k) {
-            std::int32_t value = -99;
-            provider->getFaceZoneInfo(zone.id, static_cast<CffFaceZoneInfoType>(k), value);
-            EXPECT_EQ(value, zone.info[static_cast<std::size_t>(k)]) << "info " << k;
+        for (const CaseFaceZone& zone : written.faceZones) {
+            SCOPED_TRACE("face zone " + std::to_string(zone.id));
+            for (int k = 0; k < zelvor::kFaceZoneInfoCount; ++k) {
+                std::int32_t value = -99;
+                provider->getFaceZoneInfo(zone.id, static_cast<CffFaceZoneInfoType>(k), value);
+                EXPECT_EQ(value, zone.info[static_cast<std::size_t>(k)]) << "info " << k;
+            }
+            for (int k = 0; k < zelvor::kZoneSizeCount; ++k) {
+                std::uint64_t size = 99;
+                provider->getZoneSizeInfo(zone.id, static_cast<CffZoneSizeType>(k), size);
+                EXPECT_EQ(size, zone.size[static_cast<std::size_t>(k)]) << "size " << k;
+            }
+            std::string text = "stale";
+            provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Name, text);
+            EXPECT_EQ(text, zone.name);
+            provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Type, text);
+            EXPECT_EQ(text, zone.type);
+            std::vector<std::int32_t> side{99};
+            provider->getFaceCellZone0Ids(zone.id, side);
+            EXPECT_EQ(side, zone.cells0);
+            side = {99};
+            provider->getFaceCellZone1Ids(zone.id, side);
+            EXPECT_EQ(side, zone.cells1);
         }
-        for (int k = 0; k < zelvor::kZoneSizeCount; ++k) {
+        for (const CaseCellZone& zone : written.cellZones) {
+            SCOPED_TRACE("cell zone " + std::to_string(zone.id));
+            for (int k = 0; k < zelvor::kCellZoneInfoCount; ++k) {
+                std::int32_t value = -99;
+                provider->getCellZoneInfo(zone.id, static_cast<CffCellZoneInfoType>(k), value);
+                EXPECT_EQ(value, zone.info[static_cast<std::size_t>(k)]) << "info " << k;
+            }
             std::uint64_t size = 99;
-            provider->getZoneSizeInfo(zone.id, static_cast<CffZoneSizeType>(k), size);
-            EXPECT_EQ(size, zone.size[static_cast<std::size_t>(k)]) << "size " << k;
+            provider->getZoneSizeInfo(zone.id, CffZoneSizeType::ElementCount, size);
+            EXPECT_EQ(size, zone.size[3]);
+            std::string text = "stale";
+            provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Name, text);
+            EXPECT_EQ(text, zone.name);
+            provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Type, text);
+            EXPECT_EQ(text, zone.type);
         }
-        std::string text = "stale";
-        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Name, text);
-        EXPECT_EQ(text, zone.name);
-        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Type, text);
-        EXPECT_EQ(text, zone.type);
-        std::vector<std::int32_t> side{99};
-        provider->getFaceCellZone0Ids(zone.id, side);
-        EXPECT_EQ(side, zone.cells0);
-        side = {99};
-        provider->getFaceCellZone1Ids(zone.id, side);
-        EXPECT_EQ(side, zone.cells1);
-    }
-    for (const CaseCellZone& zone : written.cellZones) {
-        SCOPED_TRACE("cell zone " + std::to_string(zone.id));
-        for (int k = 0; k < zelvor::kCellZoneInfoCount; ++k) {
-            std::int32_t value = -99;
-            provider->getCellZoneInfo(zone.id, static_cast<CffCellZoneInfoType>(k), value);
-            EXPECT_EQ(value, zone.info[static_cast<std::size_t>(k)]) << "info " << k;
+        for (const auto& [name, bytes] : written.settings) {
+            std::string text = "stale";
+            EXPECT_TRUE(provider->readSettingsText(0, name, text, zelvor::CffBase::_defaultSettingsPath)) << name;
+            EXPECT_EQ(text, bytes) << name;
         }
-        std::uint64_t size = 99;
-        provider->getZoneSizeInfo(zone.id, CffZoneSizeType::ElementCount, size);
-        EXPECT_EQ(size, zone.size[3]);
-        std::string text = "stale";
-        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Name, text);
-        EXPECT_EQ(text, zone.name);
-        provider->getZoneStringInfo(zone.id, CffZoneStringInfoType::Type, text);
-        EXPECT_EQ(text, zone.type);
-    }
-    for (const auto& [name, bytes] : written.settings) {
-        std::string text = "stale";
-        EXPECT_TRUE(provider->readSettingsText(0, name, text, zelvor::CffBase::_defaultSettingsPath)) << name;
-        EXPECT_EQ(text, bytes) << name;
     }
 }
 

@@ -93,6 +93,35 @@ TEST_F(SettingsTest, RequestsThatFindNoBlockGiveFalseAndEmptyText) {
     EXPECT_EQ(text, "(model)");
 }
 
+// One string read block after block, as the build reuses its buffer: each
+// read leaves exactly that block, whether the string held more or less.
+TEST_F(SettingsTest, ReadsIntoAReusedStringGiveEachBlockExactly) {
+    const std::string longText(5000, 'x');
+    TestCaseFile()
+        .set("/settings/long", cfftest::bytes(longText))
+        .set("/settings/short", cfftest::bytes("(69 (a 1))"))
+        .set("/settings/empty", cfftest::bytes(""))
+        .set("/settings/string", [](RawCaseWriter& out, const std::string& path) {
+            out.writeFixedStrings(path, {}, {"fixed"}, 8, StringPadding::NullPad);
+        })
+        .write(file());
+    auto provider = open(file());
+    struct Read {
+        const char* block;
+        bool found;
+        std::string expected;
+    };
+    const Read reads[] = {{"long", true, longText}, {"short", true, "(69 (a 1))"}, {"long", true, longText},
+                          {"empty", true, ""},      {"long", true, longText},     {"string", true, "fixed"},
+                          {"long", true, longText}, {"absent", false, ""},        {"short", true, "(69 (a 1))"}};
+    std::string text;
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.block);
+        EXPECT_EQ(provider->readSettingsText(0, r.block, text, CffBase::_defaultSettingsPath), r.found);
+        EXPECT_EQ(text, r.expected);
+    }
+}
+
 TEST_F(SettingsTest, NoFileOpenGivesFalse) {
     zelvor::CffFileProvider provider;
     std::string text = "stale";

@@ -49,6 +49,8 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
         {"everything", " ,", "'", "#", false},
         {"everythingKeepEmpty", " ,", "'", "#", true},
         {"quoteIsAlsoDelimiterAndTerminator", " '", "'", "'", false},
+        {"highByteDelimiterNulQuote", "\xff", std::string(1, '\0'), "", false},
+        {"quoteOnly", "", "'", "", true},
     };
     std::mt19937 random(20261222);
     for (const SetsCase& c : cases) {

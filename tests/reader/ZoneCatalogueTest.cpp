@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
         const char* name;
         std::vector<int> ids;
     };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    std::mt19937 random(39);
     std::vector<Order> orders = {
         {"ascending", {1, 2, 3, 4, 5, 6}},
         {"descending", {6, 5, 4, 3, 2, 1}},
@@ -98,8 +102,27 @@ TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
         {"repeatLast", {4, 4, 4, 5, 5, 3, 3}},
         {"gapsThenFill", {10, 20, 30, 15, 25, 16, 26, 31, 9}},
         {"backAndForth", {5, 6, 5, 6, 7, 6, 8, -1, 0}},
+        // Ids far apart, from the start or after a run of close ones, and
+        // runs that grow the range downwards: the layouts a flat catalogue
+        // switches between.
+        {"extremes", {kMax, 5, kMin, 5, 7, kMax, -100000000, kMin}},
+        {"closeThenFar", {1, 2, 3, 2, 1, 900000000, 3, 2, -900000000, 1}},
+        {"downwardsFromLarge", {5000, 4000, 3000, 2000, 1000, 0, -1000, 4000, 5000}},
     };
-    std::mt19937 random(39);
+    std::uniform_int_distribution<int> anyId(kMin, kMax);
+    for (int round = 0; round < 20; ++round) {
+        Order order{"randomWide", {}};
+        for (int n = 0; n < 30; ++n) {
+            order.ids.push_back(n % 3 == 0 ? anyId(random) : n % 7);
+        }
+        orders.push_back(order);
+    }
+    Order manyThenFar{"manyThenFar", {}};
+    for (int n = 1; n <= 6000; ++n) {
+        manyThenFar.ids.push_back(n);
+    }
+    manyThenFar.ids.insert(manyThenFar.ids.end(), {2000000000, 17, 6000, 1, -5});
+    orders.push_back(manyThenFar);
     std::uniform_int_distribution<int> id(-3, 12);
     for (int round = 0; round < 50; ++round) {
         Order order{"random", {}};

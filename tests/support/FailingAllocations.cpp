@@ -14,6 +14,7 @@ std::size_t failAt = 0;     // 0: nothing fails
 std::size_t sinceArmed = 0;
 bool hasFailed = false;
 std::size_t liveCount = 0;
+std::size_t madeCount = 0;
 
 // True when this allocation is the one to fail.
 bool shouldFail() noexcept {
@@ -43,6 +44,7 @@ void* allocate(std::size_t size, std::size_t alignment) noexcept {
     }
     if (memory != nullptr) {
         ++liveCount;
+        ++madeCount;
     }
     return memory;
 }
@@ -77,6 +79,8 @@ void FailingAllocations::disarm() noexcept { failAt = 0; }
 bool FailingAllocations::failed() noexcept { return hasFailed; }
 
 std::size_t FailingAllocations::live() noexcept { return liveCount; }
+
+std::size_t FailingAllocations::made() noexcept { return madeCount; }
 
 }  // namespace cfftest
 

@@ -18,6 +18,8 @@ public:
     static bool failed() noexcept;
     // Allocations made through operator new and not yet deleted.
     static std::size_t live() noexcept;
+    // Allocations made through operator new since the program started.
+    static std::size_t made() noexcept;
 };
 
 }  // namespace cfftest

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "reader/ByteSet.h"
+#include "reader/findWhiteSpace.h"
 #include "reader/readSignedDecimal.h"
 
 namespace gtm::import {
@@ -25,14 +26,26 @@ namespace threadrecord {
 // space or the end; empty (the stream would fail) when only white space is
 // left.
 inline std::string_view readWord(std::string_view body, std::size_t& pos) {
-    while (pos < body.size() && isWhiteSpace(body[pos])) {
+    // Nearly always a single blank stands before a word.
+    if (pos < body.size() && body[pos] == ' ') {
         ++pos;
     }
+    pos = skipWhiteSpace(body.data(), pos, body.size());
     const std::size_t begin = pos;
-    while (pos < body.size() && !isWhiteSpace(body[pos])) {
-        ++pos;
-    }
+    pos = findWhiteSpace(body.data(), pos, body.size());
     return body.substr(begin, pos - begin);
+}
+
+// The fields of a record whose id was read, with the words after it.
+inline ThreadRecordFields withWords(ThreadRecordFields fields, std::int32_t id, std::string_view body,
+                                    std::size_t pos) {
+    fields.id = id;
+    fields.idRead = true;
+    fields.type = readWord(body, pos);
+    if (!fields.type.empty()) {
+        fields.name = readWord(body, pos);
+    }
+    return fields;
 }
 
 }  // namespace threadrecord
@@ -49,6 +62,20 @@ inline ThreadRecordFields readThreadRecordFields(std::string_view body) {
     if (!isDigit(first) && !isWhiteSpace(first) && first != '+' && first != '-') {
         return fields;
     }
+    // Ids of up to nine digits right at the start, as a solver writes them,
+    // cannot overflow and are read here; the rest goes the general way.
+    constexpr std::size_t kSafeDigits = 9;
+    if (isDigit(first)) {
+        std::int32_t value = 0;
+        std::size_t pos = 0;
+        while (pos < body.size() && pos < kSafeDigits && isDigit(body[pos])) {
+            value = value * 10 + (body[pos] - '0');
+            ++pos;
+        }
+        if (pos == body.size() || !isDigit(body[pos])) {
+            return threadrecord::withWords(fields, value, body, pos);
+        }
+    }
     const SignedDecimal number = readSignedDecimal(body, 0);
     // Without digits the stream stores 0, beyond the range the extreme value;
     // either way it fails and the words stay empty.
@@ -56,13 +83,7 @@ inline ThreadRecordFields readThreadRecordFields(std::string_view body) {
     if (!number.digits || number.outOfRange) {
         return fields;
     }
-    fields.idRead = true;
-    std::size_t pos = number.end;
-    fields.type = threadrecord::readWord(body, pos);
-    if (!fields.type.empty()) {
-        fields.name = threadrecord::readWord(body, pos);
-    }
-    return fields;
+    return threadrecord::withWords(fields, number.value, body, number.end);
 }
 
 }  // namespace gtm::import

@@ -5,14 +5,14 @@
 
 #include "cff/CffBase.h"
 #include "cff/CffZoneStringInfoType.h"
-#include "reader/ZoneCatalogue.h"
 
 namespace gtm::import {
 
 // The provider's name and type of a zone, with whichever of the two it
 // leaves empty taken from the zone's catalogue entry. findEntry(id) returns
-// the entry or null and is asked only when a string is missing, so a caller
-// can look entries up its own way.
+// a pointer to the entry (a pair of name and type, as strings or views) or
+// null and is asked only when a string is missing, so a caller can look
+// entries up in its own catalogue.
 template <typename FindEntry>
 void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, std::string& name,
                          std::string& type, FindEntry findEntry) {
@@ -21,7 +21,7 @@ void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, s
     if (!name.empty() && !type.empty()) {
         return;
     }
-    if (const ZoneCatalogue::mapped_type* entry = findEntry(zoneId)) {
+    if (const auto* entry = findEntry(zoneId)) {
         if (name.empty()) {
             name = entry->first;
         }

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <set>
@@ -8,6 +9,7 @@
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/ReferenceCatalogue.h"
+#include "reader/FlatZoneCatalogue.h"
 #include "reader/ZoneCatalogue.h"
 
 namespace cffcheck {
@@ -30,6 +32,34 @@ std::set<std::int32_t> idsAfterOpeners(const std::string& text) {
         }
     }
     return ids;
+}
+
+// The build looks entries up in the flat catalogue itself: every id of the
+// rules' catalogue gives its entry, and the ids next to them that the rules
+// do not hold give none.
+std::string checkFlatLookups(const std::string& text, const gtm::import::ZoneCatalogue& expected) {
+    const gtm::import::FlatZoneCatalogue flat(text);
+    if (flat.size() != expected.size()) {
+        return "the flat catalogue of " + quoted(text) + " holds " + std::to_string(flat.size()) +
+               " entries, the rules give " + std::to_string(expected.size());
+    }
+    for (const auto& [id, entry] : expected) {
+        const gtm::import::FlatZoneCatalogue::Entry* found = flat.find(id);
+        if (found == nullptr || found->first != entry.first || found->second != entry.second) {
+            return "the flat catalogue of " + quoted(text) + " gives id " + std::to_string(id) +
+                   (found == nullptr ? " no entry" : " (" + quoted(std::string(found->first)) + ", " +
+                                                          quoted(std::string(found->second)) + ")");
+        }
+        for (const std::int64_t near : {std::int64_t{id} - 1, std::int64_t{id} + 1}) {
+            const bool inRange = near >= INT32_MIN && near <= INT32_MAX;
+            const auto nearId = static_cast<std::int32_t>(near);
+            if (inRange && expected.count(nearId) == 0 && flat.find(nearId) != nullptr) {
+                return "the flat catalogue of " + quoted(text) + " gives an entry for id " + std::to_string(near) +
+                       ", which the rules do not hold";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -57,7 +87,7 @@ std::string checkCatalogue(const std::uint8_t* data, std::size_t size) {
         return "buildZoneCatalogue(" + quoted(text) + ") gave " + describe(catalogue) + ", the rules give " +
                describe(expected);
     }
-    return {};
+    return checkFlatLookups(text, expected);
 }
 
 }  // namespace cffcheck

@@ -22,8 +22,9 @@ public:
     // settingsPath. Throws CffFormatError.
     std::unique_ptr<ZoneTables> load(const std::string& settingsPath) const;
 
-    // The text of the settings block at path, or nothing when there is none.
-    std::optional<std::string> settingsText(const std::string& path) const;
+    // Reads the text of the settings block at path into text (its memory
+    // reused); false, with text left alone, when there is none.
+    bool settingsText(const std::string& path, std::string& text) const;
 
 private:
     CaseFile(std::string fileName, std::unique_ptr<hdf::HdfReader> reader)

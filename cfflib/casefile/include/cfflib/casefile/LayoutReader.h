@@ -40,7 +40,7 @@ public:
     // Whole-dataset reads; element counts are the ones checked before.
     std::vector<std::int32_t> readInt32(const Dataset& dataset) const;
     std::vector<std::uint64_t> readUInt64(const Dataset& dataset) const;
-    std::string readBytes(const Dataset& dataset) const;
+    void readBytes(const Dataset& dataset, std::string& bytes) const;
     std::vector<std::string> readStrings(const Dataset& dataset) const;
     StringColumn readStringColumn(const Dataset& dataset) const;
 

@@ -12,7 +12,9 @@ namespace zelvor {
 // Reads no text. Throws CffFormatError naming the first bad block.
 void checkSettingsBlocks(const LayoutReader& layout, const std::string& path);
 
-// The text of the settings block at path, or nothing when there is none.
-std::optional<std::string> readSettingsBlock(const LayoutReader& layout, const std::string& path);
+// Reads the text of the settings block at path into text, reusing its
+// memory, and returns true; returns false and leaves text alone when there
+// is no such block.
+bool readSettingsBlock(const LayoutReader& layout, const std::string& path, std::string& text);
 
 }  // namespace zelvor

@@ -20,8 +20,10 @@ DatasetInfo describeDataset(const HdfId& dataset);
 // fit, instead of clamping it.
 std::vector<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
 std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
-// The bytes of an unsigned 8-bit integer dataset, every value kept.
-std::string readBytes(const HdfId& dataset, std::size_t count);
+// The bytes of an unsigned 8-bit integer dataset, every value kept, into
+// bytes: its memory is reused, and only bytes beyond its old length are
+// cleared before the read overwrites them all.
+void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.
 std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count);

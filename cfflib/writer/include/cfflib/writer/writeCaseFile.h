@@ -4,11 +4,14 @@
 
 #include "cff/CffExport.h"
 #include "cfflib/writer/CaseDescription.h"
+#include "cfflib/writer/ZoneStringForm.h"
 
 namespace zelvor {
 
 // Writes description to path in the case-file layout, replacing any file
-// there. Throws CffWriteError naming the path on failure.
-ZELVOR_CFF_API void writeCaseFile(const std::string& path, const CaseDescription& description);
+// there, with the zones' names and types in the form given. Throws
+// CffWriteError naming the path on failure.
+ZELVOR_CFF_API void writeCaseFile(const std::string& path, const CaseDescription& description,
+                                  ZoneStringForm strings = ZoneStringForm::Fixed);
 
 }  // namespace zelvor

@@ -1,9 +1,10 @@
-#include "bench/benchCaseDescription.h"
+#include "bench/cases/benchCaseDescription.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "bench/settingsTexts.h"
+#include "bench/cases/settingsTexts.h"
 #include "cff/CffCellZoneInfoType.h"
 #include "cff/CffFaceZoneInfoType.h"
 #include "cff/CffZoneSizeType.h"
@@ -76,19 +77,26 @@ zelvor::CaseCellZone cellZone(std::size_t zones, std::size_t i) {
 }
 
 std::string tavorinVariables(std::size_t zones) {
-    std::string dual = dualCellZonesWithGroups(1000);
+    const std::size_t bytes = tavorinVariablesBytes(zones);
+    std::string dual = dualCellZonesWithGroups(zones < 10000 ? 100 : zones / 100);
     const std::string record69 = "(69 (fluid (5 fluid " + std::to_string(cellZoneId(zones, 0)) + " 1)))\n";
     std::string text;
-    text.reserve(kTavorinVariablesBytes);
-    appendSettingsFiller(text, kTavorinVariablesBytes * 9 / 10);
+    text.reserve(bytes);
+    appendSettingsFiller(text, bytes * 9 / 10);
     text += record69;
     text += dual;
-    appendSettingsFiller(text, kTavorinVariablesBytes);
-    text.resize(kTavorinVariablesBytes, '\n');
+    appendSettingsFiller(text, bytes);
+    text.resize(std::max(bytes, text.size()), '\n');
     return text;
 }
 
 }  // namespace
+
+std::size_t tavorinVariablesBytes(std::size_t zones) {
+    constexpr std::size_t kBytesPerZone = 32;
+    constexpr std::size_t kSmallest = 64u * 1024u;
+    return std::max(kSmallest, zones * kBytesPerZone);
+}
 
 zelvor::CaseDescription benchCaseDescription(std::size_t zones) {
     zelvor::CaseDescription description;

@@ -1,4 +1,4 @@
-#include "bench/settingsTexts.h"
+#include "bench/cases/settingsTexts.h"
 
 #include <array>
 #include <cstdint>
