@@ -55,7 +55,7 @@ bool CffFileProvider::readSettingsText(int caseIndex, const std::string& blockNa
     const std::string group = !settingsPath.empty() && settingsPath.back() == '/'
                                   ? settingsPath.substr(0, settingsPath.size() - 1)
                                   : settingsPath;
-    std::optional<std::string> found = file_->settingsText(group + "/" + blockName);
+    std::optional<std::string> found = file_->settingsText(group, blockName);
     if (!found) {
         return false;
     }

@@ -12,7 +12,9 @@ namespace zelvor {
 // Reads no text. Throws CffFormatError naming the first bad block.
 void checkSettingsBlocks(const LayoutReader& layout, const std::string& path);
 
-// The text of the settings block at path, or nothing when there is none.
-std::optional<std::string> readSettingsBlock(const LayoutReader& layout, const std::string& path);
+// The text of the settings block name in the group at groupPath, or nothing
+// when there is none.
+std::optional<std::string> readSettingsBlock(const LayoutReader& layout, const std::string& groupPath,
+                                             const std::string& name);
 
 }  // namespace zelvor

@@ -86,7 +86,9 @@ std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal*
     return std::unique_ptr<HdfReader>(new HdfReader(std::move(file)));
 }
 
-HdfObjectLookup HdfReader::lookup(const std::string& path) const {
+HdfObjectLookup HdfReader::lookup(const std::string& path) const { return lookupIn(file_, "", path); }
+
+HdfObjectLookup HdfReader::lookupIn(const HdfId& base, const std::string& basePath, const std::string& path) const {
     using Found = HdfObjectLookup::Found;
     bool refused = false;
     HdfId lapl = HdfId::propertyList(H5Pcreate(H5P_LINK_ACCESS));
@@ -97,22 +99,28 @@ HdfObjectLookup HdfReader::lookup(const std::string& path) const {
     HdfObjectLookup result;
     const std::vector<std::string_view> parts = components(path);
     if (parts.empty()) {
-        result.where = std::string(1, '/');
-        result.object = HdfId::object(H5Oopen(file_.get(), "/", lapl.get()));
+        result.where = basePath.empty() ? std::string(1, '/') : basePath;
+        result.object = HdfId::object(H5Oopen(base.get(), ".", lapl.get()));
         if (!result.object.valid()) {
-            throwHdfFailure("H5Oopen of /");
+            throwHdfFailure("H5Oopen of " + result.where);
         }
         result.found = Found::Group;
         return result;
     }
 
-    std::string prefix;
+    // Each component is looked up from the object the previous one opened, so
+    // that a soft link on the way is resolved once, not once per component
+    // after it.
+    HdfId current;
+    std::string prefix = basePath;
     for (std::size_t i = 0; i < parts.size(); ++i) {
+        const hid_t location = i == 0 ? base.get() : current.get();
+        const std::string name(parts[i]);
         prefix += '/';
-        prefix += parts[i];
+        prefix += name;
         result.where = prefix;
 
-        const htri_t exists = H5Lexists(file_.get(), prefix.c_str(), lapl.get());
+        const htri_t exists = H5Lexists(location, name.c_str(), lapl.get());
         if (exists < 0) {
             throwHdfFailure("H5Lexists of " + prefix);
         }
@@ -121,7 +129,7 @@ HdfObjectLookup HdfReader::lookup(const std::string& path) const {
             return result;
         }
         H5L_info_t link{};
-        if (H5Lget_info(file_.get(), prefix.c_str(), &link, lapl.get()) < 0) {
+        if (H5Lget_info(location, name.c_str(), &link, lapl.get()) < 0) {
             throwHdfFailure("H5Lget_info of " + prefix);
         }
         if (link.type == H5L_TYPE_EXTERNAL) {
@@ -132,25 +140,21 @@ HdfObjectLookup HdfReader::lookup(const std::string& path) const {
             result.found = Found::OtherLink;
             return result;
         }
-        const htri_t target = H5Oexists_by_name(file_.get(), prefix.c_str(), lapl.get());
-        if (target <= 0) {
+        HdfId object = HdfId::object(H5Oopen(location, name.c_str(), lapl.get()));
+        if (!object.valid()) {
             if (refused) {
                 H5Eclear2(H5E_DEFAULT);
                 result.found = Found::RefusedTraversal;
                 return result;
             }
-            // A soft link to a path that breaks off early fails instead of
-            // answering false; both mean it leads nowhere.
-            if (target < 0 && link.type != H5L_TYPE_SOFT) {
-                throwHdfFailure("H5Oexists_by_name of " + prefix);
+            // A soft link whose target is missing, or whose path breaks off
+            // early, leads nowhere; a hard link that does not open is damage.
+            if (link.type != H5L_TYPE_SOFT) {
+                throwHdfFailure("H5Oopen of " + prefix);
             }
             H5Eclear2(H5E_DEFAULT);
             result.found = Found::Dangling;
             return result;
-        }
-        HdfId object = HdfId::object(H5Oopen(file_.get(), prefix.c_str(), lapl.get()));
-        if (!object.valid()) {
-            throwHdfFailure("H5Oopen of " + prefix);
         }
         const H5I_type_t type = H5Iget_type(object.get());
         result.found = type == H5I_GROUP ? Found::Group : type == H5I_DATASET ? Found::Dataset : Found::OtherObject;
@@ -161,6 +165,7 @@ HdfObjectLookup HdfReader::lookup(const std::string& path) const {
         if (result.found != Found::Group) {
             return result;
         }
+        current = std::move(object);
     }
     return result;
 }

@@ -22,6 +22,10 @@ public:
 
     // Resolves an absolute path component by component.
     HdfObjectLookup lookup(const std::string& path) const;
+    // Resolves path relative to the open group base, whose own path is
+    // basePath (for the lookup's where); each component costs the same
+    // whatever the depth of base.
+    HdfObjectLookup lookupIn(const HdfId& base, const std::string& basePath, const std::string& path) const;
 
     // Names of the links in an open group, in name order.
     std::vector<std::string> memberNames(const HdfId& group) const;
