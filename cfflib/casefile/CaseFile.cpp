@@ -3,6 +3,7 @@
 #include "cff/CffFormatError.h"
 #include "cfflib/casefile/LayoutReader.h"
 #include "cfflib/casefile/loadZoneTables.h"
+#include "cfflib/casefile/localHeapCheck.h"
 #include "cfflib/casefile/settingsBlocks.h"
 
 namespace zelvor {
@@ -22,6 +23,9 @@ std::unique_ptr<CaseFile> CaseFile::open(const std::string& fileName, OpenRefusa
             refusal->notOpened = std::move(reason);
         }
         return nullptr;
+    }
+    if (std::optional<LocalHeapFault> fault = localHeapFault(file->descriptor(), file->atOpen().size)) {
+        throw CffFormatError(fileName, fault->where, fault->problem);
     }
     std::unique_ptr<hdf::HdfReader> reader = hdf::HdfReader::open(fileName, refusal);
     if (!reader) {

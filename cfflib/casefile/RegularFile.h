@@ -36,6 +36,10 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
     ~RegularFile();
 
+    // The descriptor, for reads of this library's own; HDF5 reads the file
+    // through its own open.
+    int descriptor() const noexcept { return descriptor_; }
+
     // The file as it was when opened.
     const FileStamp& atOpen() const noexcept { return atOpen_; }
 

@@ -46,16 +46,22 @@ StorageFilter describeFilter(hid_t dcpl, unsigned index) {
     filter.id = static_cast<int>(id);
     filter.name.assign(name.data());
     filter.compresses = id != H5Z_FILTER_SHUFFLE && id != H5Z_FILTER_FLETCHER32;
-    // Asking for a filter HDF5 does not know makes it search its plug-in
-    // folders; a failed search is an answer, not an error of ours.
-    const htri_t available = H5Zfilter_avail(id);
-    unsigned info = 0;
-    filter.decodes = available > 0 && H5Zget_filter_info(id, &info) >= 0 && (info & H5Z_FILTER_CONFIG_DECODE_ENABLED) != 0;
-    H5Eclear2(H5E_DEFAULT);
+    filter.decodes = filterDecodes(filter.id);
     return filter;
 }
 
 }  // namespace
+
+bool filterDecodes(int id) {
+    // Asking for a filter HDF5 does not know makes it search its plug-in
+    // folders; a failed search is an answer, not an error of ours.
+    const htri_t available = H5Zfilter_avail(static_cast<H5Z_filter_t>(id));
+    unsigned info = 0;
+    const bool decodes = available > 0 && H5Zget_filter_info(static_cast<H5Z_filter_t>(id), &info) >= 0 &&
+                         (info & H5Z_FILTER_CONFIG_DECODE_ENABLED) != 0;
+    H5Eclear2(H5E_DEFAULT);
+    return decodes;
+}
 
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info) {
     DatasetStorage storage;

@@ -34,6 +34,10 @@ struct DatasetStorage {
     std::vector<StorageFilter> filters;
 };
 
+// Whether this process's HDF5 has filter id, built in or from a plug-in
+// folder, and can decode with it.
+bool filterDecodes(int id);
+
 // Throws HdfError.
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "cfflib/casefile/caseFileRefusal.h"
 #include "host/CollectingSink.h"
 #include "tools/cff-model/CaseError.h"
+#include "tools/cff-model/memoryLimit.h"
 #include "tools/cff-model/printable.h"
 
 namespace cffmodel {
@@ -25,6 +27,9 @@ CaseError fileError(const std::string& fileName, const std::string& problem) {
 // unless the file is not HDF5 at all (or HDF5 gave none).
 CaseError notReadable(const std::string& fileName) {
     const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(fileName);
+    if (refusal && !refusal->notOpened.empty()) {
+        return fileError(fileName, printable(refusal->notOpened));
+    }
     if (refusal && !refusal->notHdf5 && !refusal->reason.empty()) {
         return fileError(fileName, "HDF5 refuses to open it: " + printable(refusal->reason));
     }
@@ -55,9 +60,13 @@ CaseError settingsScanError(const std::string& fileName, const std::exception& e
         throw;
     } catch (const zelvor::CffFormatError& e) {
         const std::string message = e.what();
+        // HDF5's own words when an allocation inside it fails under the limit.
+        if (message.find("memory allocation failed") != std::string::npos) throw fileError(fileName, outOfMemoryText());
         // The library's message already names the file and the dataset.
         if (message.find(fileName) != std::string::npos) throw CaseError(message);
         throw fileError(fileName, message);
+    } catch (const std::bad_alloc&) {
+        throw fileError(fileName, outOfMemoryText());
     } catch (const std::invalid_argument& e) {
         throw settingsScanError(fileName, e);
     } catch (const std::out_of_range& e) {
@@ -102,7 +111,11 @@ std::string CaseReader::modelSettings(const std::string& fileName) {
     checkCandidate(fileName);
     std::string text;
     try {
-        if (!builder_.readModelSettings(fileName, text) && !opensAsCaseFile(fileName)) throw notReadable(fileName);
+        // A file without the block and one that does not open both answer
+        // false; telling them apart takes only HDF5's open, not a second read.
+        if (!builder_.readModelSettings(fileName, text) && zelvor::caseFileRefusal(fileName)) {
+            throw notReadable(fileName);
+        }
     } catch (...) {
         rethrowAsCaseError(fileName);
     }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/cff-model/exitStatus.h"
+#include "tools/cff-model/memoryLimit.h"
 
 namespace cffmodel {
 
@@ -22,6 +23,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     dotFlag->excludes(settingsFlag);
     app.add_option("--plugin", options.pluginPath,
                    "The plug-in file (default: ../lib/LocationModel.cff.plugin.so beside the executable)");
+    addMemoryLimitOption(app, options.memoryLimit);
     app.add_option("case-files", options.files, "Case files (*.h5)")->required()->type_name("CASE.h5");
 
     // CLI11 takes a vector in reverse order, last argument first.

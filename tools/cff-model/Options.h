@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@ struct Options {
     OutputForm form = OutputForm::Text;
     std::string pluginPath;  // empty: the plug-in beside the executable
     std::vector<std::string> files;
+    std::optional<std::uint64_t> memoryLimit;  // bytes, 0 for none; empty: the default for the files
 };
 
 // What parsing the command line came to: options to run with, or an exit

@@ -14,6 +14,7 @@
 #include "tools/cff-model/TextReport.h"
 #include "tools/cff-model/defaultPluginPath.h"
 #include "tools/cff-model/exitStatus.h"
+#include "tools/cff-model/memoryLimit.h"
 #include "tools/cff-model/printable.h"
 
 namespace cffmodel {
@@ -49,6 +50,8 @@ int reportFiles(const Options& options, gtm::IModelBuilder& builder, std::ostrea
             err << "cff-model: " << printable(e.what()) << '\n';
             status = kExitFailure;
         }
+        // What is reported stays reported should HDF5 crash on the next file.
+        out.flush();
     }
     if (options.form == OutputForm::Json) writeJsonDocument(out, jsonFiles);
     return status;
@@ -61,6 +64,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!commandLine.options) return commandLine.exitStatus;
     const Options& options = *commandLine.options;
 
+    applyMemoryLimit(options.memoryLimit.value_or(defaultMemoryLimit(options.files)));
     int status = kExitFailure;
     try {
         gtm::host::PluginManager manager(options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath);
