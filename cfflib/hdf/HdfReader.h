@@ -11,7 +11,8 @@
 namespace zelvor::hdf {
 
 // One HDF5 file opened read-only, with path resolution that never leaves the
-// file: external links are reported, not followed.
+// file: external links are reported, not followed, and soft links are
+// resolved here, one link at a time.
 class HdfReader {
 public:
     // Opens path read-only with HDF5's default close degree and locking, so
@@ -34,7 +35,18 @@ public:
     bool close();
 
 private:
+    struct Step {
+        HdfObjectLookup::Found found;
+        HdfId object;  // open when found is an object
+    };
+
     explicit HdfReader(HdfId file) : file_(std::move(file)) {}
+
+    // The object behind link name of the open location, and what it is.
+    // softLinks counts the soft links the whole lookup has followed.
+    Step follow(hid_t location, const std::string& name, const std::string& where, int& softLinks) const;
+    Step followSoftLink(hid_t location, const std::string& name, std::size_t valueBytes, const std::string& where,
+                        int& softLinks) const;
 
     HdfId file_;
 };

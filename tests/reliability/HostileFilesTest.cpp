@@ -91,6 +91,8 @@ const Hostile kHostileFiles[] = {
     {"chunked-one-row-unwritten", "chunks hold 8 bytes but"},
     // Once memory without bound inside HDF5, until the OOM killer came.
     {"local-heap-free-list-loop", "its free list runs in a circle"},
+    // Each turn of the loop multiplies the links to follow.
+    {"soft-link-loop", "/zones: expected a group, found a soft link to nothing"},
     // Once gigabytes of memory and many seconds before an error.
     {"string-of-4-gib", "/zones/face/name: "},
     {"sparse-int8-side-list", "/zones/face/cells0: "},

@@ -210,6 +210,10 @@ def write_hostile(out_dir):
 
     write_self_looping_heap(out_dir)
 
+    # A soft link whose target passes through itself, four times per turn.
+    with h5py.File(out_dir + "/soft-link-loop.h5", "w") as f:
+        f["zones"] = h5py.SoftLink("/zones/zones/zones/zones")
+
 
 def write_self_looping_heap(out_dir):
     """A local heap whose free list's first block points at itself."""
