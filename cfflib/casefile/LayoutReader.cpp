@@ -186,7 +186,7 @@ auto guardedRead(const LayoutReader& layout, const LayoutReader::Dataset& datase
 
 }  // namespace
 
-void LayoutReader::budgetRead(const Dataset& dataset, std::uint64_t bytes) const {
+void LayoutReader::takeMemory(const Dataset& dataset, std::uint64_t bytes) const {
     if (std::optional<std::string> refusal = budget_.take(bytes)) {
         fail(dataset.path, *refusal);
     }
@@ -213,28 +213,28 @@ std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
 }
 
 std::vector<std::int32_t> LayoutReader::readInt32(const Dataset& dataset) const {
-    budgetRead(dataset, integerReadBytes(dataset.elements, sizeof(std::int32_t)));
+    takeMemory(dataset, integerReadBytes(dataset.elements, sizeof(std::int32_t)));
     return guardedRead(*this, dataset, [&] { return hdf::readInt32(dataset.id, dataset.elements); });
 }
 
 std::vector<std::uint64_t> LayoutReader::readUInt64(const Dataset& dataset) const {
-    budgetRead(dataset, integerReadBytes(dataset.elements, sizeof(std::uint64_t)));
+    takeMemory(dataset, integerReadBytes(dataset.elements, sizeof(std::uint64_t)));
     return guardedRead(*this, dataset, [&] { return hdf::readUInt64(dataset.id, dataset.elements); });
 }
 
 std::string LayoutReader::readBytes(const Dataset& dataset) const {
-    budgetRead(dataset, integerReadBytes(dataset.elements, 1));
+    takeMemory(dataset, integerReadBytes(dataset.elements, 1));
     return guardedRead(*this, dataset, [&] { return hdf::readBytes(dataset.id, dataset.elements); });
 }
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
-    budgetRead(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
+    takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
     return guardedRead(*this, dataset,
                        [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
 }
 
 StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
-    budgetRead(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
+    takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
     return guardedRead(*this, dataset,
                        [&] { return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements); });
 }

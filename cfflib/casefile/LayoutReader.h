@@ -56,6 +56,11 @@ public:
 
     std::vector<std::string> memberNames(const Group& group) const;
 
+    // Takes bytes from the file's memory budget for what will be built from
+    // dataset, before it is allocated; fails naming the dataset when the
+    // budget cannot give them. Every read below does this for itself.
+    void takeMemory(const Dataset& dataset, std::uint64_t bytes) const;
+
     // Whole-dataset reads; element counts are the ones checked before.
     std::vector<std::int32_t> readInt32(const Dataset& dataset) const;
     std::vector<std::uint64_t> readUInt64(const Dataset& dataset) const;
@@ -66,8 +71,6 @@ public:
 private:
     std::optional<Group> foundGroup(const std::string& path, hdf::HdfObjectLookup found) const;
     std::optional<Dataset> describedDataset(const std::string& path, hdf::HdfObjectLookup found) const;
-    // Takes the memory a read of dataset will allocate from the budget.
-    void budgetRead(const Dataset& dataset, std::uint64_t bytes) const;
     std::uint64_t textBytes(const Dataset& dataset) const;
 
     const hdf::HdfReader& reader_;

@@ -5,6 +5,7 @@
 #include "cff/CffCellZoneInfoType.h"
 #include "cff/CffFaceZoneInfoType.h"
 #include "cff/CffZoneSizeType.h"
+#include "cfflib/casefile/MemoryBudget.h"
 #include "cfflib/casefile/datasetSummary.h"
 
 namespace zelvor {
@@ -91,6 +92,10 @@ void readClass(const LayoutReader& layout, const LayoutReader::Group& zones, con
     const LayoutReader::Group& group = *found;
     const Dataset ids = layout.requiredDataset(group, "id");
     requireShape(layout, ids, DataClass::Integer, {-1});
+    // The index from zone id to row, built from these ids: at worst a hash
+    // map node per zone.
+    constexpr std::uint64_t kIndexBytesPerZone = 64;
+    layout.takeMemory(ids, integerReadBytes(ids.elements, kIndexBytesPerZone));
     table.ids = layout.readInt32(ids);
     const auto rows = static_cast<std::int64_t>(table.rows());
 
