@@ -22,6 +22,13 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
+// A damaged header can make libhdf5 ask malloc for an absurd size, which it
+// survives when malloc returns null; AddressSanitizer would abort instead.
+// Sanitizer builds look this function up; other builds never call it.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 struct Damage {
