@@ -54,6 +54,9 @@ bool freeListLoops(int descriptor, std::uint64_t base, const unsigned char* head
     std::uint64_t block = littleEndian(header + 16);
     const std::uint64_t dataAddress = littleEndian(header + 24);
     std::unordered_set<std::uint64_t> seen;
+    if (dataBytes > fileBytes) {
+        return false;
+    }
     while (block != kNoFreeBlock) {
         if (block > dataBytes || dataBytes - block < 16 || dataAddress > fileBytes ||
             base + dataAddress + block + 16 > fileBytes) {
@@ -81,9 +84,20 @@ std::optional<LocalHeapFault> localHeapFault(int descriptor, std::uint64_t fileB
         for (std::size_t at = text.find(kHeapSignature); at != std::string_view::npos && at < kBlockBytes;
              at = text.find(kHeapSignature, at + 1)) {
             const unsigned char* header = buffer.data() + at;
-            const bool looksLikeHeap = at + kHeapHeaderBytes <= length && header[4] == 0 && header[5] == 0 &&
-                                       header[6] == 0 && header[7] == 0;
-            if (looksLikeHeap && freeListLoops(descriptor, *base, header, fileBytes)) {
+            // Version 0 is the only one; HDF5 does not look at the reserved
+            // bytes after it, so neither does this.
+            const bool looksLikeHeap = at + kHeapHeaderBytes <= length && header[4] == 0;
+            if (!looksLikeHeap) {
+                continue;
+            }
+            // HDF5 allocates the data segment whole before reading it.
+            const std::uint64_t dataBytes = littleEndian(header + 8);
+            if (dataBytes > fileBytes) {
+                return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
+                                      "its data segment claims " + std::to_string(dataBytes) +
+                                          " bytes, more than the file's " + std::to_string(fileBytes)};
+            }
+            if (freeListLoops(descriptor, *base, header, fileBytes)) {
                 return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
                                       "its free list runs in a circle (HDF5 would follow it without end)"};
             }
