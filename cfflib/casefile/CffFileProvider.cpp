@@ -55,7 +55,7 @@ bool CffFileProvider::readSettingsText(int caseIndex, const std::string& blockNa
     // so a caller that reads block after block reuses one buffer. Whatever
     // way this ends without the block, text ends empty.
     try {
-        if (file_->settingsText(group + "/" + blockName, text)) {
+        if (file_->settingsText(group, blockName, text)) {
             return true;
         }
     } catch (...) {

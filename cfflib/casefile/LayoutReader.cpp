@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "cff/CffFormatError.h"
-#include "cfflib/casefile/datasetSummary.h"
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/casefile/MemoryBudget.h"
+#include "cfflib/casefile/datasetSummary.h"
+#include "cfflib/casefile/storageGuard.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
 
 namespace zelvor {
@@ -40,30 +42,66 @@ void LayoutReader::fail(const std::string& path, const std::string& problem) con
     throw CffFormatError(fileName_, path, problem);
 }
 
-std::optional<hdf::HdfId> LayoutReader::optionalGroup(const std::string& path) const {
-    using Found = hdf::HdfObjectLookup::Found;
-    hdf::HdfObjectLookup found;
+namespace {
+
+// The lookup's result; an HDF5 failure on the way becomes the layout's error
+// about path.
+template <typename Lookup>
+hdf::HdfObjectLookup lookedUp(const LayoutReader& layout, const std::string& path, Lookup lookup) {
     try {
-        found = reader_.lookup(path);
+        return lookup();
     } catch (const hdf::HdfError& e) {
-        fail(path, e.what());
+        layout.fail(path, e.what());
     }
+}
+
+}  // namespace
+
+std::optional<LayoutReader::Group> LayoutReader::optionalGroup(const std::string& path) const {
+    return foundGroup(path, lookedUp(*this, path, [&] { return reader_.lookup(path); }));
+}
+
+std::optional<LayoutReader::Group> LayoutReader::optionalGroup(const Group& parent, const std::string& name) const {
+    const std::string path = parent.path + "/" + name;
+    return foundGroup(path, lookedUp(*this, path, [&] { return reader_.lookupIn(parent.id, parent.path, name); }));
+}
+
+std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const std::string& path) const {
+    return describedDataset(path, lookedUp(*this, path, [&] { return reader_.lookup(path); }));
+}
+
+std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const Group& parent, const std::string& name) const {
+    const std::string path = parent.path + "/" + name;
+    return describedDataset(path,
+                            lookedUp(*this, path, [&] { return reader_.lookupIn(parent.id, parent.path, name); }));
+}
+
+LayoutReader::Dataset LayoutReader::requiredDataset(const Group& parent, const std::string& name) const {
+    std::optional<Dataset> dataset = optionalDataset(parent, name);
+    if (!dataset) {
+        fail(parent.path + "/" + name, "required dataset is missing");
+    }
+    return std::move(*dataset);
+}
+
+std::optional<LayoutReader::Group> LayoutReader::foundGroup(const std::string& path,
+                                                            hdf::HdfObjectLookup found) const {
+    using Found = hdf::HdfObjectLookup::Found;
     if (found.found == Found::Absent) {
         return std::nullopt;
     }
     if (found.found != Found::Group || found.where != path) {
         fail(found.where, std::string("expected a group, ") + foundText(found.found));
     }
-    return std::move(found.object);
+    return Group{path, std::move(found.object)};
 }
 
-std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const std::string& path) const {
+std::optional<LayoutReader::Dataset> LayoutReader::describedDataset(const std::string& path,
+                                                                    hdf::HdfObjectLookup found) const {
     using Found = hdf::HdfObjectLookup::Found;
-    hdf::HdfObjectLookup found;
     Dataset dataset;
     dataset.path = path;
     try {
-        found = reader_.lookup(path);
         if (found.found == Found::Absent) {
             return std::nullopt;
         }
@@ -75,6 +113,9 @@ std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const std::st
         }
         dataset.id = std::move(found.object);
         dataset.info = hdf::describeDataset(dataset.id);
+        if (!dataset.info.externalStorage && !dataset.info.virtualLayout) {
+            dataset.storage = hdf::describeStorage(dataset.id, dataset.info);
+        }
     } catch (const hdf::HdfError& e) {
         fail(path, e.what());
     }
@@ -110,6 +151,7 @@ std::optional<LayoutReader::Dataset> LayoutReader::optionalDataset(const std::st
                        std::to_string(dataset.info.storedBytes));
     }
     dataset.elements = static_cast<std::size_t>(elements);
+    checkStorage(*this, dataset);
     return dataset;
 }
 
@@ -121,11 +163,11 @@ LayoutReader::Dataset LayoutReader::requiredDataset(const std::string& path) con
     return std::move(*dataset);
 }
 
-std::vector<std::string> LayoutReader::memberNames(const std::string& path, const hdf::HdfId& group) const {
+std::vector<std::string> LayoutReader::memberNames(const Group& group) const {
     try {
-        return reader_.memberNames(group);
+        return reader_.memberNames(group.id);
     } catch (const hdf::HdfError& e) {
-        fail(path, e.what());
+        fail(group.path, e.what());
     }
 }
 
@@ -144,24 +186,55 @@ auto guardedRead(const LayoutReader& layout, const LayoutReader::Dataset& datase
 
 }  // namespace
 
+void LayoutReader::takeMemory(const Dataset& dataset, std::uint64_t bytes) const {
+    if (std::optional<std::string> refusal = budget_.take(bytes)) {
+        fail(dataset.path, *refusal);
+    }
+}
+
+std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
+    if (!dataset.info.variableString) {
+        return integerReadBytes(dataset.elements, dataset.info.typeSize);
+    }
+    // HDF5 1.10 crashes when asked for the heap bytes of a scalar dataset;
+    // a sound heap holds no more than the file, so that bounds one text.
+    if (dataset.info.space == hdf::SpaceKind::Scalar) {
+        return fileBytes_ + sizeof(char*);
+    }
+    std::uint64_t heapBytes = 0;
+    try {
+        heapBytes = hdf::variableLengthBytes(dataset.id, dataset.info);
+    } catch (const hdf::HdfError& e) {
+        fail(dataset.path, std::string("cannot read the data: ") + e.what());
+    }
+    checkVariableLengthHeap(*this, dataset, heapBytes);
+    // HDF5 hands back one pointer per row besides the texts.
+    return heapBytes + integerReadBytes(dataset.elements, sizeof(char*));
+}
+
 std::vector<std::int32_t> LayoutReader::readInt32(const Dataset& dataset) const {
+    takeMemory(dataset, integerReadBytes(dataset.elements, sizeof(std::int32_t)));
     return guardedRead(*this, dataset, [&] { return hdf::readInt32(dataset.id, dataset.elements); });
 }
 
 std::vector<std::uint64_t> LayoutReader::readUInt64(const Dataset& dataset) const {
+    takeMemory(dataset, integerReadBytes(dataset.elements, sizeof(std::uint64_t)));
     return guardedRead(*this, dataset, [&] { return hdf::readUInt64(dataset.id, dataset.elements); });
 }
 
 void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
+    takeMemory(dataset, integerReadBytes(dataset.elements, 1));
     guardedRead(*this, dataset, [&] { hdf::readBytes(dataset.id, dataset.elements, bytes); });
 }
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
+    takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
     return guardedRead(*this, dataset,
                        [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
 }
 
 StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
+    takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
     return guardedRead(*this, dataset,
                        [&] { return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements); });
 }

@@ -1,27 +1,20 @@
 #include "cfflib/casefile/listSettingsBlocks.h"
 
+#include <memory>
+
 #include "cff/CffBase.h"
+#include "cfflib/casefile/CaseFile.h"
 #include "cfflib/hdf/HdfErrorScope.h"
-#include "cfflib/hdf/HdfReader.h"
-#include "cfflib/casefile/LayoutReader.h"
-#include "cfflib/casefile/settingsBlocks.h"
 
 namespace zelvor {
 
 std::optional<std::vector<std::string>> listSettingsBlocks(const std::string& fileName) {
     const hdf::HdfErrorScope quiet;
-    const std::unique_ptr<hdf::HdfReader> reader = hdf::HdfReader::open(fileName);
-    if (!reader) {
+    const std::unique_ptr<CaseFile> file = CaseFile::open(fileName);
+    if (!file) {
         return std::nullopt;
     }
-    const LayoutReader layout(*reader, fileName);
-    const std::string& path = CffBase::_defaultSettingsPath;
-    checkSettingsBlocks(layout, path);
-    const std::optional<hdf::HdfId> group = layout.optionalGroup(path);
-    if (!group) {
-        return std::vector<std::string>{};
-    }
-    return layout.memberNames(path, *group);
+    return file->settingsBlockNames(CffBase::_defaultSettingsPath);
 }
 
 }  // namespace zelvor

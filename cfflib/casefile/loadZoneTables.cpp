@@ -5,6 +5,7 @@
 #include "cff/CffCellZoneInfoType.h"
 #include "cff/CffFaceZoneInfoType.h"
 #include "cff/CffZoneSizeType.h"
+#include "cfflib/casefile/MemoryBudget.h"
 #include "cfflib/casefile/datasetSummary.h"
 
 namespace zelvor {
@@ -45,11 +46,13 @@ void requireShape(const LayoutReader& layout, const Dataset& dataset, DataClass 
                                   datasetSummary(dataset.info));
 }
 
-void readSide(const LayoutReader& layout, const std::string& group, std::size_t side, ZoneColumns& table) {
-    const std::string offsetsPath = group + "/cells" + std::to_string(side) + "_offsets";
-    const std::string cellsPath = group + "/cells" + std::to_string(side);
-    std::optional<Dataset> offsets = layout.optionalDataset(offsetsPath);
-    std::optional<Dataset> cells = layout.optionalDataset(cellsPath);
+void readSide(const LayoutReader& layout, const LayoutReader::Group& group, std::size_t side, ZoneColumns& table) {
+    const std::string offsetsName = "cells" + std::to_string(side) + "_offsets";
+    const std::string cellsName = "cells" + std::to_string(side);
+    const std::string offsetsPath = group.path + "/" + offsetsName;
+    const std::string cellsPath = group.path + "/" + cellsName;
+    std::optional<Dataset> offsets = layout.optionalDataset(group, offsetsName);
+    std::optional<Dataset> cells = layout.optionalDataset(group, cellsName);
     if (!offsets && !cells) {
         return;
     }
@@ -80,29 +83,35 @@ void readSide(const LayoutReader& layout, const std::string& group, std::size_t 
     table.cells[side] = std::move(members);
 }
 
-void readClass(const LayoutReader& layout, const std::string& group, std::size_t infoWidth, bool hasSides,
-               ZoneColumns& table) {
-    if (!layout.optionalGroup(group)) {
+void readClass(const LayoutReader& layout, const LayoutReader::Group& zones, const std::string& name,
+               std::size_t infoWidth, bool hasSides, ZoneColumns& table) {
+    const std::optional<LayoutReader::Group> found = layout.optionalGroup(zones, name);
+    if (!found) {
         return;
     }
-    const Dataset ids = layout.requiredDataset(group + "/id");
+    const LayoutReader::Group& group = *found;
+    const Dataset ids = layout.requiredDataset(group, "id");
     requireShape(layout, ids, DataClass::Integer, {-1});
+    // The index from zone id to row, built from these ids: at worst a hash
+    // map node per zone.
+    constexpr std::uint64_t kIndexBytesPerZone = 64;
+    layout.takeMemory(ids, integerReadBytes(ids.elements, kIndexBytesPerZone));
     table.ids = layout.readInt32(ids);
     const auto rows = static_cast<std::int64_t>(table.rows());
 
-    if (std::optional<Dataset> names = layout.optionalDataset(group + "/name")) {
+    if (std::optional<Dataset> names = layout.optionalDataset(group, "name")) {
         requireShape(layout, *names, DataClass::String, {rows});
         table.names = layout.readStringColumn(*names);
     }
-    if (std::optional<Dataset> types = layout.optionalDataset(group + "/type")) {
+    if (std::optional<Dataset> types = layout.optionalDataset(group, "type")) {
         requireShape(layout, *types, DataClass::String, {rows});
         table.types = layout.readStringColumn(*types);
     }
-    if (std::optional<Dataset> info = layout.optionalDataset(group + "/info")) {
+    if (std::optional<Dataset> info = layout.optionalDataset(group, "info")) {
         requireShape(layout, *info, DataClass::Integer, {rows, static_cast<std::int64_t>(infoWidth)});
         table.info = layout.readInt32(*info);
     }
-    if (std::optional<Dataset> sizes = layout.optionalDataset(group + "/size")) {
+    if (std::optional<Dataset> sizes = layout.optionalDataset(group, "size")) {
         requireShape(layout, *sizes, DataClass::Integer, {rows, kZoneSizeCount});
         table.sizes = layout.readUInt64(*sizes);
     }
@@ -116,11 +125,15 @@ void readClass(const LayoutReader& layout, const std::string& group, std::size_t
 
 std::unique_ptr<ZoneTables> loadZoneTables(const LayoutReader& layout) {
     auto tables = std::make_unique<ZoneTables>();
-    if (!layout.optionalGroup("/zones")) {
+    // Each group is opened once and everything in it is looked up from it:
+    // /zones may be a soft link into a deep hierarchy, which then is walked
+    // once, not once per dataset.
+    const std::optional<LayoutReader::Group> zones = layout.optionalGroup("/zones");
+    if (!zones) {
         return tables;
     }
-    readClass(layout, "/zones/face", kFaceZoneInfoCount, true, tables->face);
-    readClass(layout, "/zones/cell", kCellZoneInfoCount, false, tables->cell);
+    readClass(layout, *zones, "face", kFaceZoneInfoCount, true, tables->face);
+    readClass(layout, *zones, "cell", kCellZoneInfoCount, false, tables->cell);
 
     if (const std::optional<ZoneTables::Duplicate> duplicate = tables->buildIndex()) {
         const auto where = [](const ZoneTables::Location& at) {

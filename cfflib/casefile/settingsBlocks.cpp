@@ -26,17 +26,22 @@ LayoutReader::Dataset acceptedBlock(const LayoutReader& layout, LayoutReader::Da
 }  // namespace
 
 void checkSettingsBlocks(const LayoutReader& layout, const std::string& path) {
-    const std::optional<hdf::HdfId> group = layout.optionalGroup(path);
+    const std::optional<LayoutReader::Group> group = layout.optionalGroup(path);
     if (!group) {
         return;
     }
-    for (const std::string& name : layout.memberNames(path, *group)) {
-        acceptedBlock(layout, layout.requiredDataset(path + "/" + name));
+    for (const std::string& name : layout.memberNames(*group)) {
+        acceptedBlock(layout, layout.requiredDataset(*group, name));
     }
 }
 
-bool readSettingsBlock(const LayoutReader& layout, const std::string& path, std::string& text) {
-    std::optional<LayoutReader::Dataset> found = layout.optionalDataset(path);
+bool readSettingsBlock(const LayoutReader& layout, const std::string& groupPath, const std::string& name,
+                       std::string& text) {
+    const std::optional<LayoutReader::Group> group = layout.optionalGroup(groupPath);
+    if (!group) {
+        return false;
+    }
+    std::optional<LayoutReader::Dataset> found = layout.optionalDataset(*group, name);
     if (!found) {
         return false;
     }

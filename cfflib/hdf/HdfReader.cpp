@@ -11,14 +11,6 @@
 namespace zelvor::hdf {
 namespace {
 
-// Refuses every external link that a traversal would follow (a soft link may
-// lead through one); sets the flag so the lookup can say why it failed.
-herr_t refuseExternalLink(const char*, const char*, const char*, const char*, unsigned*, hid_t,
-                          void* refused) {
-    *static_cast<bool*>(refused) = true;
-    return -1;
-}
-
 // What H5Literate fills. An exception must not unwind through HDF5's C
 // frames (the library would leave an object open), so the callback keeps it
 // and stops the iteration; memberNames rethrows it once HDF5 has returned.
@@ -86,83 +78,129 @@ std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal*
     return std::unique_ptr<HdfReader>(new HdfReader(std::move(file)));
 }
 
-HdfObjectLookup HdfReader::lookup(const std::string& path) const {
-    using Found = HdfObjectLookup::Found;
-    bool refused = false;
-    HdfId lapl = HdfId::propertyList(H5Pcreate(H5P_LINK_ACCESS));
-    if (!lapl.valid() || H5Pset_elink_cb(lapl.get(), &refuseExternalLink, &refused) < 0) {
-        throwHdfFailure("preparing a link lookup");
-    }
+HdfObjectLookup HdfReader::lookup(const std::string& path) const { return lookupIn(file_, "", path); }
 
+HdfObjectLookup HdfReader::lookupIn(const HdfId& base, const std::string& basePath, const std::string& path) const {
+    using Found = HdfObjectLookup::Found;
     HdfObjectLookup result;
     const std::vector<std::string_view> parts = components(path);
     if (parts.empty()) {
-        result.where = std::string(1, '/');
-        result.object = HdfId::object(H5Oopen(file_.get(), "/", lapl.get()));
+        result.where = basePath.empty() ? std::string(1, '/') : basePath;
+        result.object = HdfId::object(H5Oopen(base.get(), ".", H5P_DEFAULT));
         if (!result.object.valid()) {
-            throwHdfFailure("H5Oopen of /");
+            throwHdfFailure("H5Oopen of " + result.where);
         }
         result.found = Found::Group;
         return result;
     }
 
-    std::string prefix;
+    HdfId current;
+    std::string prefix = basePath;
+    // Soft links followed by this lookup, however they nest.
+    int softLinks = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         prefix += '/';
         prefix += parts[i];
         result.where = prefix;
-
-        const htri_t exists = H5Lexists(file_.get(), prefix.c_str(), lapl.get());
-        if (exists < 0) {
-            throwHdfFailure("H5Lexists of " + prefix);
-        }
-        if (exists == 0) {
-            result.found = Found::Absent;
+        Step step = follow(i == 0 ? base.get() : current.get(), std::string(parts[i]), prefix, softLinks);
+        result.found = step.found;
+        if (step.found != Found::Group && step.found != Found::Dataset && step.found != Found::OtherObject) {
             return result;
         }
-        H5L_info_t link{};
-        if (H5Lget_info(file_.get(), prefix.c_str(), &link, lapl.get()) < 0) {
-            throwHdfFailure("H5Lget_info of " + prefix);
-        }
-        if (link.type == H5L_TYPE_EXTERNAL) {
-            result.found = Found::ExternalLink;
-            return result;
-        }
-        if (link.type != H5L_TYPE_HARD && link.type != H5L_TYPE_SOFT) {
-            result.found = Found::OtherLink;
-            return result;
-        }
-        const htri_t target = H5Oexists_by_name(file_.get(), prefix.c_str(), lapl.get());
-        if (target <= 0) {
-            if (refused) {
-                H5Eclear2(H5E_DEFAULT);
-                result.found = Found::RefusedTraversal;
-                return result;
-            }
-            // A soft link to a path that breaks off early fails instead of
-            // answering false; both mean it leads nowhere.
-            if (target < 0 && link.type != H5L_TYPE_SOFT) {
-                throwHdfFailure("H5Oexists_by_name of " + prefix);
-            }
-            H5Eclear2(H5E_DEFAULT);
-            result.found = Found::Dangling;
-            return result;
-        }
-        HdfId object = HdfId::object(H5Oopen(file_.get(), prefix.c_str(), lapl.get()));
-        if (!object.valid()) {
-            throwHdfFailure("H5Oopen of " + prefix);
-        }
-        const H5I_type_t type = H5Iget_type(object.get());
-        result.found = type == H5I_GROUP ? Found::Group : type == H5I_DATASET ? Found::Dataset : Found::OtherObject;
         if (i + 1 == parts.size()) {
-            result.object = std::move(object);
+            result.object = std::move(step.object);
             return result;
         }
-        if (result.found != Found::Group) {
+        if (step.found != Found::Group) {
             return result;
         }
+        current = std::move(step.object);
     }
     return result;
+}
+
+// HDF5 is only ever asked about one link at a time and opens objects by
+// address: its own traversal of a path copies the rest of the path at every
+// component, and names every object it opens by its full path, both of which
+// cost the square of the depth of a deep hierarchy behind a soft link.
+HdfReader::Step HdfReader::follow(hid_t location, const std::string& name, const std::string& where,
+                                  int& softLinks) const {
+    using Found = HdfObjectLookup::Found;
+    const htri_t exists = H5Lexists(location, name.c_str(), H5P_DEFAULT);
+    if (exists < 0) {
+        throwHdfFailure("H5Lexists of " + where);
+    }
+    if (exists == 0) {
+        return {Found::Absent, {}};
+    }
+    H5L_info_t link{};
+    if (H5Lget_info(location, name.c_str(), &link, H5P_DEFAULT) < 0) {
+        throwHdfFailure("H5Lget_info of " + where);
+    }
+    switch (link.type) {
+        case H5L_TYPE_HARD: {
+            HdfId object = HdfId::object(H5Oopen_by_addr(file_.get(), link.u.address));
+            if (!object.valid()) {
+                throwHdfFailure("H5Oopen of " + where);
+            }
+            const H5I_type_t type = H5Iget_type(object.get());
+            const Found found = type == H5I_GROUP ? Found::Group : type == H5I_DATASET ? Found::Dataset
+                                                                                        : Found::OtherObject;
+            return {found, std::move(object)};
+        }
+        case H5L_TYPE_SOFT: return followSoftLink(location, name, link.u.val_size, where, softLinks);
+        case H5L_TYPE_EXTERNAL: return {Found::ExternalLink, {}};
+        default: return {Found::OtherLink, {}};
+    }
+}
+
+// Resolves the target of a soft link component by component, from the root
+// for an absolute target and from the link's group otherwise. A target that
+// breaks off, or a lookup that follows more soft links than HDF5's own limit
+// (links that lead to themselves), leads nowhere; one that passes an external
+// link is refused.
+HdfReader::Step HdfReader::followSoftLink(hid_t location, const std::string& name, std::size_t valueBytes,
+                                          const std::string& where, int& softLinks) const {
+    using Found = HdfObjectLookup::Found;
+    constexpr int kMostSoftLinks = 16;
+    if (++softLinks > kMostSoftLinks || valueBytes == 0) {
+        return {Found::Dangling, {}};
+    }
+    std::string target(valueBytes, '\0');
+    if (H5Lget_val(location, name.c_str(), target.data(), target.size(), H5P_DEFAULT) < 0) {
+        throwHdfFailure("H5Lget_val of " + where);
+    }
+    target.resize(target.find('\0') == std::string::npos ? target.size() : target.find('\0'));
+    const std::vector<std::string_view> parts = components(target);
+    HdfId current;
+    hid_t from = !target.empty() && target.front() == '/' ? file_.get() : location;
+    if (parts.empty()) {
+        current = HdfId::object(H5Oopen(from, ".", H5P_DEFAULT));
+        if (!current.valid()) {
+            throwHdfFailure("H5Oopen of " + where);
+        }
+        return {Found::Group, std::move(current)};
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        Step step = follow(from, std::string(parts[i]), where, softLinks);
+        switch (step.found) {
+            case Found::Absent:
+            case Found::Dangling: return {Found::Dangling, {}};
+            case Found::ExternalLink:
+            case Found::RefusedTraversal: return {Found::RefusedTraversal, {}};
+            case Found::OtherLink: return step;
+            default: break;
+        }
+        if (i + 1 == parts.size()) {
+            return step;
+        }
+        if (step.found != Found::Group) {
+            return {Found::Dangling, {}};
+        }
+        current = std::move(step.object);
+        from = current.get();
+    }
+    return {Found::Dangling, {}};
 }
 
 std::vector<std::string> HdfReader::memberNames(const HdfId& group) const {

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -14,6 +10,7 @@
 
 #include "cfflib/writer/writeCaseFile.h"
 #include "reader/SettingsBlocks.h"
+#include "tests/reliability/BoundedRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
@@ -21,36 +18,9 @@
 
 namespace {
 
-struct ProcessResult {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-ProcessResult runTool(const std::vector<std::string>& args, const cfftest::TempDir& dir) {
-    const std::string outPath = dir.file("stdout");
-    const std::string errPath = dir.file("stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ProcessResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = cfftest::readFileText(outPath);
-    result.err = cfftest::readFileText(errPath);
-    return result;
+// cff-model under a watchdog: a hang fails the test instead of stalling it.
+cfftest::BoundedRunResult runTool(const std::vector<std::string>& args, const cfftest::TempDir& dir) {
+    return cfftest::runBounded(args, dir.path().string(), 60);
 }
 
 struct BrokenCase {
@@ -96,7 +66,7 @@ TEST_P(CffModelOnBrokenFiles, OneLineOnStderrAndStatusOne) {
     const std::string broken = dir.file(std::string(GetParam().name) + ".h5");
     cfftest::writeFileBytes(broken, GetParam().breakBytes(cfftest::readFileBytes(dir.file("valid.h5"))));
 
-    const ProcessResult result = runTool({CFF_MODEL_PATH, broken}, dir);
+    const cfftest::BoundedRunResult result = runTool({CFF_MODEL_PATH, broken}, dir);
     EXPECT_EQ(result.status, 1) << result.err;
     ASSERT_FALSE(result.err.empty());
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
@@ -118,7 +88,7 @@ TEST(CffModelOnBrokenFiles, SettingsThatBreakAScanGiveOneLineAndStatusOne) {
     const std::string file = dir.file("bad-settings.h5");
     zelvor::writeCaseFile(file, description);
 
-    const ProcessResult result = runTool({CFF_MODEL_PATH, file}, dir);
+    const cfftest::BoundedRunResult result = runTool({CFF_MODEL_PATH, file}, dir);
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_NE(result.err.find(file), std::string::npos) << result.err;

@@ -1,9 +1,11 @@
 // Valid case files broken at the byte level: cut short at many lengths and
 // with bytes flipped in the superblock, the object headers and the data. Each
 // damaged file is opened in a forked child, so that a crash is caught and
-// attributed. A crash or leak inside libhdf5 itself (1.10.8 has known faults
-// on damaged internal structures) is recorded and printed, not failed; a
-// crash, leak or wrong outcome anywhere else fails the test.
+// attributed. A crash fails the test wherever it happens: the reader checks
+// what it asks HDF5 to do, so a crash inside libhdf5 is a check we lack. A
+// leak inside libhdf5 itself (1.10.8 leaks on some damaged internal
+// structures) is recorded and printed, not failed; a leak or wrong outcome
+// anywhere else fails the test.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,13 @@
 #include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/checks/BrokenFileCheck.h"
+
+// A damaged header can make libhdf5 ask malloc for an absurd size, which it
+// survives when malloc returns null; AddressSanitizer would abort instead.
+// Sanitizer builds look this function up; other builds never call it.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
@@ -76,9 +85,8 @@ protected:
             const Damage& culprit = damages[start + outcome.itemsRun];
             if (cfftest::crashIsInsideHdf5(outcome.diagnostics)) {
                 recordHdf5Finding(culprit, "crash inside libhdf5 (" + outcome.crash + ")", outcome.diagnostics);
-            } else {
-                ADD_FAILURE() << culprit.name << ": " << outcome.crash << "\n" << outcome.diagnostics;
             }
+            ADD_FAILURE() << culprit.name << ": " << outcome.crash << "\n" << outcome.diagnostics;
             start += outcome.itemsRun + 1;
         }
     }

@@ -172,7 +172,7 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
         {"missing", missing, missing + ": cannot open it: No such file or directory", "not-found", false},
         {"directory", dir_.path().string(), dir_.path().string() + ": is a directory, not a case file", "not-regular",
          false},
-        {"fifo", fifo, fifo + ": is not a regular file", "not-regular", false},
+        {"fifo", fifo, fifo + ": not a regular file (a FIFO)", "not-regular", false},
         {"not HDF5", notHdf5, notHdf5 + ": not an HDF5 file (HDF5 cannot open it)", "not-hdf5", false},
         {"layout error", layout, layout + ": /zones/face/id: ", "format", true},
         {"settings scan", scans, scans + settingsProblem + "is not a number", "settings", false},

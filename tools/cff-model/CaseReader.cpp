@@ -3,10 +3,15 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <new>
+#include <string_view>
 
 #include "cff-location-model/host/CollectingSink.h"
 #include "tools/cff-model/NotACaseFile.h"
 #include "tools/report/checkCaseFile.h"
+#include "cff/CffFormatError.h"
+#include "cfflib/casefile/caseFileRefusal.h"
+#include "tools/cff-model/memoryLimit.h"
 #include "tools/report/classifyError.h"
 #include "tools/report/printable.h"
 
@@ -42,6 +47,22 @@ void checkUnchanged(const std::string& fileName, const FileIdentity& before) {
     }
 }
 
+// cff-model runs under an address-space limit: an allocation that fails,
+// ours or one inside HDF5, is reported with the limit that stopped it.
+cffreport::CaseError classify(const std::string& fileName, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return caseError(ErrorKind::Memory, fileName, outOfMemoryText());
+    } catch (const zelvor::CffFormatError& e) {
+        if (std::string_view(e.what()).find("memory allocation failed") != std::string_view::npos) {
+            return caseError(ErrorKind::Memory, fileName, outOfMemoryText());
+        }
+    } catch (...) {
+    }
+    return cffreport::classifyError(fileName, error);
+}
+
 }  // namespace
 
 void CaseReader::checkCandidate(const std::string& fileName) {
@@ -75,7 +96,7 @@ gtm::host::CollectedModel CaseReader::buildModel(const std::string& fileName) {
     } catch (const NotACaseFile&) {
         throw;
     } catch (...) {
-        throw cffreport::classifyError(fileName, std::current_exception());
+        throw classify(fileName, std::current_exception());
     }
     return sink.model();
 }
@@ -84,13 +105,15 @@ std::string CaseReader::modelSettings(const std::string& fileName) {
     std::string text;
     try {
         checkCandidate(fileName);
-        if (!builder_.readModelSettings(fileName, text) && !cffreport::opensAsCaseFile(fileName)) {
+        // A file without the block and one that does not open both answer
+        // false; telling them apart takes only an open, not a second read.
+        if (!builder_.readModelSettings(fileName, text) && zelvor::caseFileRefusal(fileName)) {
             throw cffreport::unreadableCaseFile(fileName);
         }
     } catch (const NotACaseFile&) {
         throw;
     } catch (...) {
-        throw cffreport::classifyError(fileName, std::current_exception());
+        throw classify(fileName, std::current_exception());
     }
     return text;
 }

@@ -4,6 +4,7 @@
 
 #include "tools/common/exitStatus.h"
 #include "tools/report/printable.h"
+#include "tools/cff-model/memoryLimit.h"
 
 namespace cffmodel {
 
@@ -41,6 +42,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
                    "The plug-in file (default: " CFF_PLUGIN_RELATIVE_PATH " from the executable's folder)")
         ->group("Plug-in")
         ->type_name("PATH");
+    addMemoryLimitOption(app, options.memoryLimit);
     app.add_option("case-files", options.files, "Case files (*.h5)")->required()->type_name("CASE.h5");
 
     // CLI11 takes a vector in reverse order, last argument first.

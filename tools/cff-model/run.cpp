@@ -13,6 +13,7 @@
 #include "tools/common/exitStatus.h"
 #include "tools/report/describeCaseFile.h"
 #include "tools/report/printable.h"
+#include "tools/cff-model/memoryLimit.h"
 
 namespace cffmodel {
 namespace {
@@ -59,6 +60,8 @@ int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::
             output.error(file, e, false);
             status = cfftools::kExitFailure;
         }
+        // What is reported stays reported should HDF5 crash on the next file.
+        out.flush();
     }
     output.finish();
     return status;
@@ -71,6 +74,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!commandLine.options) return commandLine.exitStatus;
     const Options& options = *commandLine.options;
 
+    applyMemoryLimit(options.memoryLimit.value_or(defaultMemoryLimit(options.files)));
     std::unique_ptr<gtm::host::PluginManager> manager;
     gtm::host::ModelBuilderPtr builder;
     std::optional<CaseError> pluginError;

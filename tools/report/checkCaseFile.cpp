@@ -16,9 +16,11 @@ void checkCaseFile(const std::string& fileName) {
     struct stat status {};
     if (::stat(fileName.c_str(), &status) != 0) throw systemError(fileName, errno);
     if (S_ISDIR(status.st_mode)) throw caseError(ErrorKind::NotRegular, fileName, "is a directory, not a case file");
-    if (!S_ISREG(status.st_mode)) throw caseError(ErrorKind::NotRegular, fileName, "is not a regular file");
+    // A FIFO, socket or device is left to the CFF library, which refuses it
+    // before HDF5 sees it and says what it is.
     // HDF5 only says that it could not open the file; the system says why.
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO put in its place since the stat cannot hang us.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) throw systemError(fileName, errno);
     ::close(descriptor);
 }

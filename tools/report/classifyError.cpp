@@ -37,6 +37,10 @@ CaseError caseError(ErrorKind kind, const std::string& fileName, const std::stri
 
 CaseError unreadableCaseFile(const std::string& fileName) {
     const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(fileName);
+    if (refusal && !refusal->notOpened.empty()) {
+        const bool irregular = refusal->notOpened.starts_with("not a regular file");
+        return caseError(irregular ? ErrorKind::NotRegular : ErrorKind::Other, fileName, refusal->notOpened);
+    }
     if (refusal && !refusal->notHdf5 && !refusal->reason.empty()) {
         return caseError(ErrorKind::Refused, fileName, "HDF5 refuses to open it: " + refusal->reason);
     }
@@ -63,7 +67,9 @@ CaseError classifyError(const std::string& fileName, const std::exception_ptr& e
         const std::string prefix = fileName + ": ";
         const bool named = message.starts_with(prefix);
         const std::string problem = named ? message.substr(prefix.size()) : message;
-        return caseError(ErrorKind::Format, fileName, problem, e.dataset());
+        // The library tells a file that changed under it by this wording.
+        const bool changed = problem.find("changed while being read") != std::string::npos;
+        return caseError(changed ? ErrorKind::Changed : ErrorKind::Format, fileName, problem, e.dataset());
     } catch (const gtm::host::PluginError& e) {
         return CaseError(ErrorKind::Plugin, printable(e.what()));
     } catch (const std::invalid_argument&) {

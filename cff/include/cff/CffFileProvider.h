@@ -21,14 +21,28 @@ public:
     ~CffFileProvider() override;
 
     // Opens fileName read-only and loads the zone tables. Returns false when
-    // the file cannot be opened as HDF5 (missing, unreadable, not HDF5); the
-    // queries then answer empty. Throws CffFormatError when the file opens but
-    // breaks the case-file layout.
+    // the file cannot be opened (missing, unreadable, not a regular file such
+    // as a FIFO or a device, not HDF5); the queries then answer empty. It
+    // never blocks on what the path names.
+    //
+    // Throws, with the queries then answering empty:
+    // - CffFormatError when the file opens but breaks the case-file layout,
+    //   when its storage does not match what a dataset declares (sizes,
+    //   allocation, filters this HDF5 cannot decode), when its damage is of a
+    //   kind HDF5 must not be asked to read (a local heap whose free list
+    //   loops), when reading it would take more memory than 1,100 times its
+    //   size plus 16 MiB or more than 4 GiB in one read, and when it changed
+    //   (size, modification time, or the file its name leads to) while it was
+    //   being read. The message names the file and the dataset or part.
+    // - std::bad_alloc when memory runs out inside the budget.
     bool startReading(const std::string& fileName, CffDataClass dataClass);
 
     // Replaces text with the bytes of the settings block settingsPath/blockName.
     // Returns false, with text empty, when the block does not exist or no
     // file is open. caseIndex 0 is the case itself; no other case is stored.
+    // Throws, with text empty, what startReading throws for the block's
+    // dataset: CffFormatError (also when the file changed since startReading)
+    // and std::bad_alloc.
     virtual bool readSettingsText(int caseIndex, const std::string& blockName, std::string& text,
                                   const std::string& settingsPath);
 

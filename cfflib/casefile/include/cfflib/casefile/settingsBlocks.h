@@ -12,9 +12,10 @@ namespace zelvor {
 // Reads no text. Throws CffFormatError naming the first bad block.
 void checkSettingsBlocks(const LayoutReader& layout, const std::string& path);
 
-// Reads the text of the settings block at path into text, reusing its
-// memory, and returns true; returns false and leaves text alone when there
-// is no such block.
-bool readSettingsBlock(const LayoutReader& layout, const std::string& path, std::string& text);
+// Reads the text of the settings block name in the group at groupPath into
+// text, reusing its memory, and returns true; returns false and leaves text
+// alone when there is no such block.
+bool readSettingsBlock(const LayoutReader& layout, const std::string& groupPath, const std::string& name,
+                       std::string& text);
 
 }  // namespace zelvor

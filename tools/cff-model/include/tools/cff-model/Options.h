@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@ struct Options {
     bool summary = false;    // one line (or JSON object) per file; Text and Json only
     std::string pluginPath;  // empty: the plug-in beside the executable
     std::vector<std::string> files;
+    std::optional<std::uint64_t> memoryLimit;  // bytes, 0 for none; empty: the default for the files
 };
 
 // What parsing the command line came to: options to run with, or an exit

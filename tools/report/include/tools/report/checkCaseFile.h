@@ -5,7 +5,7 @@
 namespace cffreport {
 
 // What can be told about fileName before HDF5 sees it: throws a CaseError
-// when it does not exist, is not a regular file, or cannot be opened for
+// when it does not exist, is a directory, or cannot be opened for
 // reading, with the operating system's reason.
 void checkCaseFile(const std::string& fileName);
 

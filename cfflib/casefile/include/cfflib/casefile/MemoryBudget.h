@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zelvor {
+
+// The memory that reading one case file may take, counted in bytes of memory
+// (not of the file's types) before anything is allocated. A few header bytes
+// can declare data of any size; what a sound file needs stays in proportion to
+// what it stores, so the whole of a file's reads may take at most
+// kExpansion times its size on disk plus kAllowance, and no single read more
+// than kSingleReadLimit.
+class MemoryBudget {
+public:
+    static constexpr std::uint64_t kExpansion = 1100;  // about the most deflate packs into one byte
+    static constexpr std::uint64_t kAllowance = std::uint64_t{16} << 20;
+    static constexpr std::uint64_t kSingleReadLimit = std::uint64_t{4} << 30;
+
+    explicit MemoryBudget(std::uint64_t fileBytes) noexcept : fileBytes_(fileBytes) {}
+
+    std::uint64_t limit() const noexcept;
+    std::uint64_t used() const noexcept { return used_; }
+
+    // Takes bytes for a read that keeps its result. Returns why not, for a
+    // message, when the read would pass either limit; nothing is taken then.
+    std::optional<std::string> take(std::uint64_t bytes);
+
+private:
+    std::uint64_t fileBytes_;
+    std::uint64_t used_ = 0;
+};
+
+// What reads cost in memory, by the largest layout their results may take.
+// Integers: the element count times the width they are widened to in memory.
+std::uint64_t integerReadBytes(std::uint64_t elements, std::uint64_t memoryWidth) noexcept;
+// Texts: the buffer HDF5 fills (textBytes), one copy of it, and per row the
+// larger of an owned string, a view or an offset with a pointer.
+std::uint64_t textReadBytes(std::uint64_t rows, std::uint64_t textBytes) noexcept;
+
+}  // namespace zelvor

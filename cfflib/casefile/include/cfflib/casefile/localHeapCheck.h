@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zelvor {
+
+// Looks through the file behind descriptor for HDF5 local heaps (the name
+// heaps of groups in the original file format) whose free list runs in a
+// circle, or whose data segment claims more than the file holds. HDF5 1.10
+// follows such a list without end, allocating as it goes, and allocates such
+// a segment whole, as soon as the group is opened; no HDF5 call can be made
+// on such a file safely, so this runs before HDF5 opens it. Returns what is wrong, for a
+// message, or nothing. Reads the file once, in blocks.
+struct LocalHeapFault {
+    std::string where;  // "local heap at byte 680"
+    std::string problem;
+};
+std::optional<LocalHeapFault> localHeapFault(int descriptor, std::uint64_t fileBytes);
+
+}  // namespace zelvor

@@ -1,0 +1,109 @@
+#include "cfflib/casefile/localHeapCheck.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace zelvor {
+namespace {
+
+constexpr std::string_view kHeapSignature = "HEAP";
+constexpr std::string_view kFileSignature = "\x89HDF\r\n\x1a\n";
+// "No free block" in a local heap's free list.
+constexpr std::uint64_t kNoFreeBlock = 1;
+// Signature, version, three reserved bytes, then three 8-byte fields.
+constexpr std::size_t kHeapHeaderBytes = 8 + 3 * 8;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+std::uint64_t littleEndian(const unsigned char* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool readAt(int descriptor, std::uint64_t offset, unsigned char* into, std::size_t bytes) {
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(descriptor, into + done, bytes - done, static_cast<off_t>(offset + done));
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// HDF5 addresses count from the superblock, which follows the user block:
+// at 0, 512, 1024, 2048 and so on.
+std::optional<std::uint64_t> baseAddress(int descriptor, std::uint64_t fileBytes) {
+    unsigned char signature[8];
+    for (std::uint64_t at = 0; at + sizeof signature <= fileBytes; at = at == 0 ? 512 : at * 2) {
+        if (!readAt(descriptor, at, signature, sizeof signature)) return std::nullopt;
+        if (std::memcmp(signature, kFileSignature.data(), sizeof signature) == 0) return at;
+    }
+    return std::nullopt;
+}
+
+// Walks the free list of the heap whose header starts at header; true when it
+// comes back to a block it has seen. A list that leaves the heap is left to
+// HDF5, which refuses it.
+bool freeListLoops(int descriptor, std::uint64_t base, const unsigned char* header, std::uint64_t fileBytes) {
+    const std::uint64_t dataBytes = littleEndian(header + 8);
+    std::uint64_t block = littleEndian(header + 16);
+    const std::uint64_t dataAddress = littleEndian(header + 24);
+    std::unordered_set<std::uint64_t> seen;
+    if (dataBytes > fileBytes) {
+        return false;
+    }
+    while (block != kNoFreeBlock) {
+        if (block > dataBytes || dataBytes - block < 16 || dataAddress > fileBytes ||
+            base + dataAddress + block + 16 > fileBytes) {
+            return false;
+        }
+        if (!seen.insert(block).second) return true;
+        unsigned char next[8];
+        if (!readAt(descriptor, base + dataAddress + block, next, sizeof next)) return false;
+        block = littleEndian(next);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<LocalHeapFault> localHeapFault(int descriptor, std::uint64_t fileBytes) {
+    const std::optional<std::uint64_t> base = baseAddress(descriptor, fileBytes);
+    if (!base) return std::nullopt;
+    // Blocks overlap by a header's length, so that no header is split.
+    std::vector<unsigned char> buffer(kBlockBytes + kHeapHeaderBytes);
+    for (std::uint64_t start = 0; start < fileBytes; start += kBlockBytes) {
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), fileBytes - start));
+        if (!readAt(descriptor, start, buffer.data(), length)) return std::nullopt;
+        const std::string_view text(reinterpret_cast<const char*>(buffer.data()), length);
+        for (std::size_t at = text.find(kHeapSignature); at != std::string_view::npos && at < kBlockBytes;
+             at = text.find(kHeapSignature, at + 1)) {
+            const unsigned char* header = buffer.data() + at;
+            // Version 0 is the only one; HDF5 does not look at the reserved
+            // bytes after it, so neither does this.
+            const bool looksLikeHeap = at + kHeapHeaderBytes <= length && header[4] == 0;
+            if (!looksLikeHeap) {
+                continue;
+            }
+            // HDF5 allocates the data segment whole before reading it.
+            const std::uint64_t dataBytes = littleEndian(header + 8);
+            if (dataBytes > fileBytes) {
+                return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
+                                      "its data segment claims " + std::to_string(dataBytes) +
+                                          " bytes, more than the file's " + std::to_string(fileBytes)};
+            }
+            if (freeListLoops(descriptor, *base, header, fileBytes)) {
+                return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
+                                      "its free list runs in a circle (HDF5 would follow it without end)"};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace zelvor

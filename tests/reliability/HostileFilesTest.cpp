@@ -1,0 +1,221 @@
+// cff-model on case files made to hurt it: damaged storage declarations,
+// heaps that loop, extents far beyond what is stored, FIFOs, deep nesting,
+// and the reproducers the case-file fuzzer found. Every run happens in a
+// child process under a watchdog, and a signal, a hang or a peak memory past
+// what the file can justify fails the test. The same case written in the ways
+// real files differ must give the same model every time.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/reliability/BoundedRun.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int kWatchdogSeconds = 60;
+constexpr long kAllowanceKb = 1024 * 1024;  // 1 GiB besides 1,100 x the file
+
+#ifdef CFF_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The generated files, made once for the whole suite.
+class GeneratedFiles {
+public:
+    static const GeneratedFiles& get() {
+        static const GeneratedFiles files;
+        return files;
+    }
+    std::string file(const std::string& name) const { return dir_.file(name + ".h5"); }
+    const std::string& generatorOutput() const { return output_; }
+    bool ok() const { return ok_; }
+
+private:
+    GeneratedFiles() {
+        const std::string log = dir_.file("generator.log");
+        const std::string command = std::string(CFF_PYTHON) + " " + CFF_HOSTILE_GENERATOR + " " + dir_.path().string();
+        ok_ = std::system((command + " > " + log + " 2>&1").c_str()) == 0 &&
+              std::system((command + " 20000 >> " + log + " 2>&1").c_str()) == 0;
+        output_ = log;
+    }
+    cfftest::TempDir dir_;
+    std::string output_;
+    bool ok_ = false;
+};
+
+cfftest::BoundedRunResult runModel(std::vector<std::string> args, const cfftest::TempDir& dir) {
+    args.insert(args.begin(), CFF_MODEL_PATH);
+    return cfftest::runBounded(args, dir.path().string(), kWatchdogSeconds);
+}
+
+// What every run must keep to, whatever the file: no signal, no hang, memory
+// in proportion to the file.
+void expectContained(const cfftest::BoundedRunResult& run, const std::string& file) {
+    EXPECT_FALSE(run.timedOut) << "killed by the watchdog after " << kWatchdogSeconds << " s";
+    EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.err;
+    const long fileKb = static_cast<long>(std::filesystem::file_size(file) / 1024 + 1);
+    EXPECT_LE(run.peakResidentKb, 1100 * fileKb + kAllowanceKb) << "kB resident for " << fileKb << " kB of file";
+}
+
+void expectOneLineRefusal(const cfftest::BoundedRunResult& run, const std::string& file, const std::string& fragment) {
+    expectContained(run, file);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(file), std::string::npos) << "the message names the file: " << run.err;
+    EXPECT_NE(run.err.find(fragment), std::string::npos) << "the message says why: " << run.err;
+}
+
+struct Hostile {
+    const char* name;
+    const char* why;  // part of the one line cff-model prints
+};
+
+void PrintTo(const Hostile& hostile, std::ostream* out) { *out << hostile.name; }
+
+const Hostile kHostileFiles[] = {
+    // Once a SIGSEGV inside HDF5's read; then heap bytes printed as names.
+    {"compact-stored-zero", "compact storage holds 0 bytes but"},
+    {"compact-stored-short", "compact storage holds 29 bytes but"},
+    {"compact-stored-long", "storage size exceeds buffer size"},
+    {"compact-stored-one-short", "compact storage holds 57 bytes but"},
+    {"chunked-one-row-unwritten", "chunks hold 8 bytes but"},
+    // Once memory without bound inside HDF5, until the OOM killer came.
+    {"local-heap-free-list-loop", "its free list runs in a circle"},
+    // Each turn of the loop multiplies the links to follow.
+    {"soft-link-loop", "/zones: expected a group, found a soft link to nothing"},
+    // Once gigabytes of memory and many seconds before an error.
+    {"string-of-4-gib", "/zones/face/name: "},
+    {"sparse-int8-side-list", "/zones/face/cells0: "},
+    {"sparse-uint64-side-list", "/zones/face/cells0: "},
+    {"sparse-contiguous-names", "/zones/face/name: "},
+};
+
+class HostileFiles : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileFiles, OneLineAndStatusOneWithinTimeAndMemory) {
+    ASSERT_TRUE(GeneratedFiles::get().ok()) << GeneratedFiles::get().generatorOutput();
+    const std::string file = GeneratedFiles::get().file(GetParam().name);
+    cfftest::TempDir dir;
+    for (const std::vector<std::string>& form : {std::vector<std::string>{}, std::vector<std::string>{"--settings"}}) {
+        std::vector<std::string> args = form;
+        args.push_back(file);
+        SCOPED_TRACE(form.empty() ? "text" : "--settings");
+        expectOneLineRefusal(runModel(args, dir), file, GetParam().why);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kHostileFiles),
+                         [](const ::testing::TestParamInfo<Hostile>& hostile) {
+                             std::string name = hostile.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(HostileFileRegressions, FuzzReproducersEndInOneLineWithinBounds) {
+    const std::filesystem::path dir = std::filesystem::path(CFF_REGRESSION_DIR) / "case_file";
+    cfftest::TempDir scratch;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        expectOneLineRefusal(runModel({file}, scratch), file, file);
+        expectOneLineRefusal(runModel({"--settings", file}, scratch), file, file);
+    }
+}
+
+// The model as --json prints it, with the file's name taken out.
+std::string modelOf(const std::string& file, const cfftest::TempDir& dir, const std::vector<std::string>& form) {
+    std::vector<std::string> args = form;
+    args.push_back(file);
+    const cfftest::BoundedRunResult run = runModel(args, dir);
+    expectContained(run, file);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string out = run.out;
+    for (std::size_t at = out.find(file); at != std::string::npos; at = out.find(file, at)) {
+        out.replace(at, file.size(), "CASE");
+    }
+    return out;
+}
+
+TEST(ValidVariants, EveryWayOfWritingTheCaseGivesTheSameModel) {
+    ASSERT_TRUE(GeneratedFiles::get().ok()) << GeneratedFiles::get().generatorOutput();
+    const char* variants[] = {
+        "valid-big-endian", "valid-int8",         "valid-int16",        "valid-int64",
+        "valid-libver-earliest", "valid-libver-latest", "valid-userblock", "valid-compact",
+        "valid-chunked",    "valid-gzip",         "valid-shuffle-gzip", "valid-fletcher32",
+        "valid-lzf",        "valid-fixed-nullterm", "valid-vlen-utf8",  "valid-vlen-ascii",
+        "valid-dense-groups", "valid-vlen-compact", "deep-20000",
+    };
+    cfftest::TempDir dir;
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{"--json"}, std::vector<std::string>{"--settings"}}) {
+        const std::string expected = modelOf(GeneratedFiles::get().file("valid-plain"), dir, form);
+        ASSERT_NE(expected.find(form[0] == "--json" ? "inlet-of-the-hostile-case" : "location-model"),
+                  std::string::npos)
+            << expected;
+        for (const char* variant : variants) {
+            SCOPED_TRACE(std::string(variant) + " " + form[0]);
+            EXPECT_EQ(modelOf(GeneratedFiles::get().file(variant), dir, form), expected);
+        }
+    }
+}
+
+TEST(OnlyRegularFiles, AFifoWithoutWriterIsRefusedAtOnce) {
+    cfftest::TempDir dir;
+    const std::string fifo = dir.file("waiting.h5");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const cfftest::BoundedRunResult run = cfftest::runBounded({CFF_MODEL_PATH, fifo}, dir.path().string(), 10);
+    EXPECT_FALSE(run.timedOut) << "cff-model blocked on the FIFO";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cff-model: " + fifo + ": not a regular file (a FIFO)\n");
+}
+
+TEST(ReportsBeforeAFailure, StayPrintedAndTheLaterFilesAreRead) {
+    ASSERT_TRUE(GeneratedFiles::get().ok()) << GeneratedFiles::get().generatorOutput();
+    const std::string good = GeneratedFiles::get().file("valid-plain");
+    const std::string bad = GeneratedFiles::get().file("compact-stored-zero");
+    cfftest::TempDir dir;
+    const cfftest::BoundedRunResult run = runModel({good, bad, good}, dir);
+    expectContained(run, bad);
+    EXPECT_EQ(run.status, 1);
+    std::size_t reports = 0;
+    for (std::size_t at = run.out.find("largest zone size:"); at != std::string::npos;
+         at = run.out.find("largest zone size:", at + 1)) {
+        ++reports;
+    }
+    EXPECT_EQ(reports, 2u) << run.out;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST(MemoryLimit, ARunawayAllocationInsideHdf5EndsInOneLine) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers need the address space the limit takes away";
+    }
+    const std::string file =
+        (std::filesystem::path(CFF_REGRESSION_DIR) / "case_file" / "object-header-of-4-gib.h5").string();
+    cfftest::TempDir dir;
+    const cfftest::BoundedRunResult limited = runModel({"--memory-limit", "1G", file}, dir);
+    expectContained(limited, file);
+    EXPECT_EQ(limited.err, "cff-model: " + file + ": out of memory (limit 1 GiB; --memory-limit raises it)\n");
+    const cfftest::BoundedRunResult byDefault = runModel({file}, dir);
+    EXPECT_EQ(byDefault.err, "cff-model: " + file + ": out of memory (limit 4 GiB; --memory-limit raises it)\n");
+}
+
+TEST(MemoryLimit, RefusesWhatIsNotASize) {
+    cfftest::TempDir dir;
+    const cfftest::BoundedRunResult run = runModel({"--memory-limit", "lots", "x.h5"}, dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--memory-limit"), std::string::npos) << run.err;
+}
+
+}  // namespace
