@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "cff/CffFormatError.h"
-#include "cfflib/hdf/HdfError.h"
 #include "cfflib/casefile/MemoryBudget.h"
 #include "cfflib/casefile/datasetSummary.h"
 #include "cfflib/casefile/storageGuard.h"
+#include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
 
 namespace zelvor {
@@ -30,7 +30,8 @@ const char* foundText(hdf::HdfObjectLookup::Found found) {
         case Found::ExternalLink: return "found an external link; links to other files are refused";
         case Found::OtherLink: return "found a user-defined link; only hard and soft links are followed";
         case Found::Dangling: return "found a soft link to nothing";
-        case Found::RefusedTraversal: return "found a soft link through an external link; links to other files are refused";
+        case Found::RefusedTraversal:
+            return "found a soft link through an external link; links to other files are refused";
         case Found::Absent: break;
     }
     return "found nothing";
@@ -84,8 +85,7 @@ LayoutReader::Dataset LayoutReader::requiredDataset(const Group& parent, const s
     return std::move(*dataset);
 }
 
-std::optional<LayoutReader::Group> LayoutReader::foundGroup(const std::string& path,
-                                                            hdf::HdfObjectLookup found) const {
+std::optional<LayoutReader::Group> LayoutReader::foundGroup(const std::string& path, hdf::HdfObjectLookup found) const {
     using Found = hdf::HdfObjectLookup::Found;
     if (found.found == Found::Absent) {
         return std::nullopt;
@@ -229,8 +229,7 @@ void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
     takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
-    return guardedRead(*this, dataset,
-                       [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
+    return guardedRead(*this, dataset, [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
 }
 
 StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {

@@ -30,8 +30,9 @@ std::optional<std::string> MemoryBudget::take(std::uint64_t bytes) {
     }
     const std::uint64_t total = saturatingSum(used_, bytes);
     if (total > limit()) {
-        return "reading it needs " + std::to_string(bytes) + " bytes of memory, which would bring the file's reads to " +
-               std::to_string(total) + " bytes, more than the " + std::to_string(limit()) + " allowed for a file of " +
+        return "reading it needs " + std::to_string(bytes) +
+               " bytes of memory, which would bring the file's reads to " + std::to_string(total) +
+               " bytes, more than the " + std::to_string(limit()) + " allowed for a file of " +
                std::to_string(fileBytes_) + " bytes";
     }
     used_ = total;

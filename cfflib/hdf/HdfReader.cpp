@@ -144,8 +144,9 @@ HdfReader::Step HdfReader::follow(hid_t location, const std::string& name, const
                 throwHdfFailure("H5Oopen of " + where);
             }
             const H5I_type_t type = H5Iget_type(object.get());
-            const Found found = type == H5I_GROUP ? Found::Group : type == H5I_DATASET ? Found::Dataset
-                                                                                        : Found::OtherObject;
+            const Found found = type == H5I_GROUP     ? Found::Group
+                                : type == H5I_DATASET ? Found::Dataset
+                                                      : Found::OtherObject;
             return {found, std::move(object)};
         }
         case H5L_TYPE_SOFT: return followSoftLink(location, name, link.u.val_size, where, softLinks);

@@ -38,7 +38,8 @@ StorageFilter describeFilter(hid_t dcpl, unsigned index) {
     size_t valueCount = 0;
     std::array<char, 256> name{};
     unsigned config = 0;
-    const H5Z_filter_t id = H5Pget_filter2(dcpl, index, &flags, &valueCount, nullptr, name.size(), name.data(), &config);
+    const H5Z_filter_t id =
+        H5Pget_filter2(dcpl, index, &flags, &valueCount, nullptr, name.size(), name.data(), &config);
     if (id < 0) {
         throwHdfFailure("H5Pget_filter2");
     }

@@ -61,8 +61,8 @@ bool provideLzfDecoder() {
         return true;
     }
     static const H5Z_class2_t lzf = {
-        H5Z_CLASS_T_VERS, kLzfFilterId, 0, 1, "lzf (decoder of cff-model, through liblzf)", nullptr, nullptr,
-        &lzfDecode,
+        H5Z_CLASS_T_VERS, kLzfFilterId, 0,          1, "lzf (decoder of cff-model, through liblzf)",
+        nullptr,          nullptr,      &lzfDecode,
     };
     if (H5Zregister(&lzf) < 0) {
         H5Eclear2(H5E_DEFAULT);

@@ -64,15 +64,13 @@ TEST_F(HostileFileTest, AFileThatChangesAfterTheOpenFailsItsNextRead) {
         const char* name;
         void (*change)(const std::string& path);
     } changes[] = {
-        {"truncated", [](const std::string& path) {
-             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-         }},
-        {"grown", [](const std::string& path) {
-             std::filesystem::resize_file(path, std::filesystem::file_size(path) + 1);
-         }},
-        {"rewritten in place", [](const std::string& path) {
-             std::filesystem::last_write_time(path,
-                                              std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+        {"truncated",
+         [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); }},
+        {"grown",
+         [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) + 1); }},
+        {"rewritten in place",
+         [](const std::string& path) {
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
          }},
     };
     for (const auto& change : changes) {
@@ -98,7 +96,8 @@ TEST_F(HostileFileTest, DataBehindAFilterThisHdf5LacksIsRefusedNamingTheFilter) 
 import sys, h5py, numpy as np
 with h5py.File(sys.argv[1], "w") as f:
     f.create_dataset("zones/face/id", data=np.arange(100, dtype="i4"), compression="lzf")
-)", {file("lzf.h5")});
+)",
+                                                      {file("lzf.h5")});
     ASSERT_EQ(run.status, 0) << run.output;
     try {
         zelvor::CffFileProvider provider;

@@ -7,8 +7,8 @@ namespace cfftest {
 
 // What became of one program run under a watchdog.
 struct BoundedRunResult {
-    int status = -1;       // exit status when the program exited
-    int signal = 0;        // the signal that ended it, 0 when it exited
+    int status = -1;        // exit status when the program exited
+    int signal = 0;         // the signal that ended it, 0 when it exited
     bool timedOut = false;  // the watchdog killed it
     long peakResidentKb = 0;
     std::string out;

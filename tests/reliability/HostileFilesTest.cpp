@@ -150,11 +150,25 @@ std::string modelOf(const std::string& file, const cfftest::TempDir& dir, const 
 TEST(ValidVariants, EveryWayOfWritingTheCaseGivesTheSameModel) {
     ASSERT_TRUE(GeneratedFiles::get().ok()) << GeneratedFiles::get().generatorOutput();
     const char* variants[] = {
-        "valid-big-endian", "valid-int8",         "valid-int16",        "valid-int64",
-        "valid-libver-earliest", "valid-libver-latest", "valid-userblock", "valid-compact",
-        "valid-chunked",    "valid-gzip",         "valid-shuffle-gzip", "valid-fletcher32",
-        "valid-lzf",        "valid-fixed-nullterm", "valid-vlen-utf8",  "valid-vlen-ascii",
-        "valid-dense-groups", "valid-vlen-compact", "deep-20000",
+        "valid-big-endian",
+        "valid-int8",
+        "valid-int16",
+        "valid-int64",
+        "valid-libver-earliest",
+        "valid-libver-latest",
+        "valid-userblock",
+        "valid-compact",
+        "valid-chunked",
+        "valid-gzip",
+        "valid-shuffle-gzip",
+        "valid-fletcher32",
+        "valid-lzf",
+        "valid-fixed-nullterm",
+        "valid-vlen-utf8",
+        "valid-vlen-ascii",
+        "valid-dense-groups",
+        "valid-vlen-compact",
+        "deep-20000",
     };
     cfftest::TempDir dir;
     for (const std::vector<std::string>& form :

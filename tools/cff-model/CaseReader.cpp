@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "cff-location-model/host/CollectingSink.h"
-#include "tools/cff-model/NotACaseFile.h"
-#include "tools/report/checkCaseFile.h"
 #include "cff/CffFormatError.h"
 #include "cfflib/casefile/caseFileRefusal.h"
+#include "tools/cff-model/NotACaseFile.h"
 #include "tools/cff-model/memoryLimit.h"
+#include "tools/report/checkCaseFile.h"
 #include "tools/report/classifyError.h"
 #include "tools/report/printable.h"
 

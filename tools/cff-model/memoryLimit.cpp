@@ -32,7 +32,8 @@ std::uint64_t inForce = 0;
 
 // "4 GiB", "1536 MiB", "12345 bytes": the largest unit that divides evenly.
 std::string sizeText(std::uint64_t bytes) {
-    for (const auto& [unit, name] : {std::pair{kGiB, "GiB"}, std::pair{kGiB >> 10, "MiB"}, std::pair{kGiB >> 20, "KiB"}}) {
+    for (const auto& [unit, name] :
+         {std::pair{kGiB, "GiB"}, std::pair{kGiB >> 10, "MiB"}, std::pair{kGiB >> 20, "KiB"}}) {
         if (bytes % unit == 0) return std::to_string(bytes / unit) + " " + name;
     }
     return std::to_string(bytes) + " bytes";
@@ -46,12 +47,18 @@ std::optional<std::uint64_t> parseSize(const std::string& text) {
     std::uint64_t value = std::stoull(text.substr(0, digits));
     const std::string unit = text.substr(digits);
     int shift = 0;
-    if (unit.empty()) shift = 0;
-    else if (unit == "K" || unit == "KiB") shift = 10;
-    else if (unit == "M" || unit == "MiB") shift = 20;
-    else if (unit == "G" || unit == "GiB") shift = 30;
-    else if (unit == "T" || unit == "TiB") shift = 40;
-    else return std::nullopt;
+    if (unit.empty())
+        shift = 0;
+    else if (unit == "K" || unit == "KiB")
+        shift = 10;
+    else if (unit == "M" || unit == "MiB")
+        shift = 20;
+    else if (unit == "G" || unit == "GiB")
+        shift = 30;
+    else if (unit == "T" || unit == "TiB")
+        shift = 40;
+    else
+        return std::nullopt;
     if (value > (~std::uint64_t{0} >> shift)) return std::nullopt;
     return value << shift;
 }
@@ -78,8 +85,8 @@ std::uint64_t defaultMemoryLimit(const std::vector<std::string>& files) {
         const std::uintmax_t size = std::filesystem::file_size(file, error);
         if (!error) largest = std::max<std::uint64_t>(largest, size);
     }
-    const std::uint64_t bound = largest > (~std::uint64_t{0} - kGiB) / kExpansion ? ~std::uint64_t{0}
-                                                                                  : largest * kExpansion + kGiB;
+    const std::uint64_t bound =
+        largest > (~std::uint64_t{0} - kGiB) / kExpansion ? ~std::uint64_t{0} : largest * kExpansion + kGiB;
     return std::max(4 * kGiB, bound);
 }
 

@@ -10,10 +10,10 @@
 #include "tools/cff-model/Options.h"
 #include "tools/cff-model/ReportOutput.h"
 #include "tools/cff-model/defaultPluginPath.h"
+#include "tools/cff-model/memoryLimit.h"
 #include "tools/common/exitStatus.h"
 #include "tools/report/describeCaseFile.h"
 #include "tools/report/printable.h"
-#include "tools/cff-model/memoryLimit.h"
 
 namespace cffmodel {
 namespace {
@@ -82,7 +82,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (options.form != OutputForm::Description) {
         try {
             manager = std::make_unique<gtm::host::PluginManager>(options.pluginPath.empty() ? defaultPluginPath()
-                                                                                             : options.pluginPath);
+                                                                                            : options.pluginPath);
             builder = manager->createModelBuilder("CFF");
         } catch (const std::exception& e) {
             pluginError = CaseError(cffreport::ErrorKind::Plugin, cffreport::printable(e.what()));

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "reader/CellZoneScans.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/ReferenceScans.h"
-#include "reader/CellZoneScans.h"
 
 namespace cffcheck {
 namespace {
@@ -74,7 +74,8 @@ std::string compare(const std::string& what, const std::string& text,
 std::string checkScans(const std::uint8_t* data, std::size_t size) {
     const std::string text = asText(data, size);
     std::string failure = compare(
-        "collectRecord69ZoneInText", text, [&](MarkedZoneSet& set) { gtm::import::collectRecord69ZoneInText(text, set); },
+        "collectRecord69ZoneInText", text,
+        [&](MarkedZoneSet& set) { gtm::import::collectRecord69ZoneInText(text, set); },
         [&](MarkedZoneSet& set) { referenceRecord69Zone(text, set); });
     if (!failure.empty()) {
         return failure;

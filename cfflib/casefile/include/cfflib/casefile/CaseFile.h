@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "cff/OpenRefusal.h"
 #include "cfflib/casefile/MemoryBudget.h"
 #include "cfflib/casefile/RegularFile.h"
 #include "cfflib/casefile/ZoneTables.h"
 #include "cfflib/hdf/HdfReader.h"
-#include "cff/OpenRefusal.h"
 
 namespace zelvor {
 

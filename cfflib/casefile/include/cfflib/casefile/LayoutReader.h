@@ -24,7 +24,7 @@ public:
         std::string path;
         hdf::HdfId id;
         hdf::DatasetInfo info;
-        std::size_t elements = 0;  // product of the dimensions, checked for overflow
+        std::size_t elements = 0;     // product of the dimensions, checked for overflow
         hdf::DatasetStorage storage;  // checked against the declaration before it is returned
     };
     struct Group {

@@ -15,7 +15,6 @@ void checkStorage(const LayoutReader& layout, const LayoutReader::Dataset& datas
 
 // Fails unless heapBytes, the texts a variable-length string dataset claims,
 // fit in the file: heap data is stored as it is, never compressed.
-void checkVariableLengthHeap(const LayoutReader& layout, const LayoutReader::Dataset& dataset,
-                             std::uint64_t heapBytes);
+void checkVariableLengthHeap(const LayoutReader& layout, const LayoutReader::Dataset& dataset, std::uint64_t heapBytes);
 
 }  // namespace zelvor

@@ -16,8 +16,8 @@ enum class StorageKind { Compact, Contiguous, Chunked, Other };
 // process's HDF5 can apply it.
 struct StorageFilter {
     int id = 0;
-    std::string name;      // the name stored with the filter; may be empty
-    bool decodes = false;  // HDF5 has the filter (built in or as a plug-in) and it can decode
+    std::string name;        // the name stored with the filter; may be empty
+    bool decodes = false;    // HDF5 has the filter (built in or as a plug-in) and it can decode
     bool compresses = true;  // false for filters that never shrink data (shuffle, checksum)
 };
 
