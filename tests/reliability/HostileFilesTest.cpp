@@ -98,6 +98,7 @@ const Hostile kHostileFiles[] = {
     {"sparse-int8-side-list", "/zones/face/cells0: "},
     {"sparse-uint64-side-list", "/zones/face/cells0: "},
     {"sparse-contiguous-names", "/zones/face/name: "},
+    {"contiguous-names-unallocated", "the dataset's data is not allocated in the file"},
 };
 
 class HostileFiles : public ::testing::TestWithParam<Hostile> {};

@@ -208,6 +208,12 @@ def write_hostile(out_dir):
         # Never written: contiguous data that is not allocated.
         face.create_dataset("name", shape=(1 << 16,), dtype="S64")
 
+    # Small enough that only the allocation says it holds nothing.
+    with h5py.File(out_dir + "/contiguous-names-unallocated.h5", "w") as f:
+        face = f.create_group("zones/face")
+        face.create_dataset("id", data=np.array(FACE_IDS, dtype="i4"))
+        face.create_dataset("name", shape=(2,), dtype="S8")
+
     write_self_looping_heap(out_dir)
 
     # A soft link whose target passes through itself, four times per turn.
