@@ -211,8 +211,7 @@ void splitAnySets(std::string_view input, TokenList& tokens, Finder& bytes, bool
         }
         const std::string_view piece = input.substr(pieceBegin, pieceEnd - pieceBegin);
 
-        const std::size_t next =
-            (pos == kNoPosition || pos >= input.size()) ? kNoPosition : bytes.skipDelimiters(pos);
+        const std::size_t next = (pos == kNoPosition || pos >= input.size()) ? kNoPosition : bytes.skipDelimiters(pos);
 
         if (pos == kNoPosition || keepEmpty || next != pos) {
             std::string_view token = piece;

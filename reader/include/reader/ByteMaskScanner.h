@@ -13,18 +13,20 @@
 namespace gtm::import {
 
 // Searches a text for up to three chosen byte values, first, second and
-// third (they may be equal), with the text cut into blocks of 64 bytes. A block's matches are
-// computed once, sixteen bytes per compare, as one bit per byte; every
-// search that lands in the block after that is a shift and a count of
-// trailing zeros. Splitting short fields needs two or three searches per
-// field, so they share the block's work instead of each scanning on its own.
-// Every search returns the first offset at or after from that qualifies, or
-// the text's size when none does. Reads no byte outside the text.
+// third (they may be equal), with the text cut into blocks of 64 bytes. A
+// block's matches are computed once, sixteen bytes per compare, as one bit
+// per byte; every search that lands in the block after that is a shift and
+// a count of trailing zeros. Splitting short fields needs two or three
+// searches per field, so they share the block's work instead of each
+// scanning on its own. Every search returns the first offset at or after
+// from that qualifies, or the text's size when none does. Reads no byte
+// outside the text.
 class ByteMaskScanner {
 public:
     ByteMaskScanner(std::string_view text, char first, char second, char third) noexcept
         : bytes_(text.data()), size_(text.size()), first_(first), second_(second), third_(third) {}
 
+    // The first byte equal to first (second, third; first or second).
     std::size_t findFirst(std::size_t from) noexcept {
         return find(from, [](std::uint64_t first, std::uint64_t, std::uint64_t) { return first; });
     }
@@ -37,6 +39,7 @@ public:
     std::size_t findEither(std::size_t from) noexcept {
         return find(from, [](std::uint64_t first, std::uint64_t second, std::uint64_t) { return first | second; });
     }
+    // The first byte that is not first.
     std::size_t skipFirst(std::size_t from) noexcept {
         return find(from, [](std::uint64_t first, std::uint64_t, std::uint64_t) { return ~first; });
     }

@@ -116,12 +116,14 @@ std::string checkScans(const std::uint8_t* data, std::size_t size) {
     if (!failure.empty()) {
         return failure;
     }
-    failure = compare("both scans into a list made unique once, as the build runs them", text, [&](MarkedZoneSet& set) {
-        collectIntoList(set, [&](std::vector<std::int32_t>& ids) {
-            gtm::import::collectRecord69ZoneInText(text, ids);
-            gtm::import::collectDualCellZonesInText(text, ids);
-        });
-    },
+    failure = compare(
+        "both scans into a list made unique once, as the build runs them", text,
+        [&](MarkedZoneSet& set) {
+            collectIntoList(set, [&](std::vector<std::int32_t>& ids) {
+                gtm::import::collectRecord69ZoneInText(text, ids);
+                gtm::import::collectDualCellZonesInText(text, ids);
+            });
+        },
         [&](MarkedZoneSet& set) {
             referenceRecord69Zone(text, set);
             referenceDualCellZones(text, set);
