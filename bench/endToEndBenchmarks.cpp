@@ -31,8 +31,7 @@ bool buildOnce(gtm::import::CommonFileReader& reader, const std::string& path, s
     return built && status == 0 && sink.zones >= zones && sink.markedZones > 0;
 }
 
-void buildModel(benchmark::State& state, const std::string& directory, std::size_t zones,
-                zelvor::ZoneStringForm form) {
+void buildModel(benchmark::State& state, const std::string& directory, std::size_t zones, zelvor::ZoneStringForm form) {
     const std::string path = ensureBenchCase(directory, zones, form);
     gtm::import::CommonFileReader reader;
     // Untimed first build: the file is then in the page cache for the build
@@ -50,8 +49,7 @@ void buildModel(benchmark::State& state, const std::string& directory, std::size
     finish(state, path, zones);
 }
 
-void readFloor(benchmark::State& state, const std::string& directory, std::size_t zones,
-               zelvor::ZoneStringForm form) {
+void readFloor(benchmark::State& state, const std::string& directory, std::size_t zones, zelvor::ZoneStringForm form) {
     const std::string path = ensureBenchCase(directory, zones, form);
     benchmark::DoNotOptimize(readCaseFloor(path));
     for (auto _ : state) {

@@ -189,12 +189,14 @@ void registerParserBenchmarks() {
     };
     for (const TextKind& kind : kinds) {
         for (const std::size_t bytes : kTextSizes) {
-            registerPair(kind.name + "/" + sizeLabel(bytes), [kind, bytes] { return kind.generate(bytes); },
-                         kind.parse, kind.opener);
+            registerPair(
+                kind.name + "/" + sizeLabel(bytes), [kind, bytes] { return kind.generate(bytes); }, kind.parse,
+                kind.opener);
         }
     }
-    registerPair("dual-cell-zones/100000-groups", [] { return dualCellZonesWithGroups(100000); },
-                 dualCellZonesMarkZones, dualOpener);
+    registerPair(
+        "dual-cell-zones/100000-groups", [] { return dualCellZonesWithGroups(100000); }, dualCellZonesMarkZones,
+        dualOpener);
 }
 
 }  // namespace cffbench

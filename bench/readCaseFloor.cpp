@@ -8,11 +8,22 @@
 namespace cffbench {
 namespace {
 
-constexpr std::array<const char*, 16> kDatasets{
-    "/zones/face/id",       "/zones/face/name",     "/zones/face/type",           "/zones/face/info",
-    "/zones/face/size",     "/zones/face/cells0_offsets", "/zones/face/cells0",   "/zones/face/cells1_offsets",
-    "/zones/face/cells1",   "/zones/cell/id",       "/zones/cell/name",           "/zones/cell/type",
-    "/zones/cell/info",     "/zones/cell/size",     "/settings/Thread Variables", "/settings/Tavorin Variables"};
+constexpr std::array<const char*, 16> kDatasets{"/zones/face/id",
+                                                "/zones/face/name",
+                                                "/zones/face/type",
+                                                "/zones/face/info",
+                                                "/zones/face/size",
+                                                "/zones/face/cells0_offsets",
+                                                "/zones/face/cells0",
+                                                "/zones/face/cells1_offsets",
+                                                "/zones/face/cells1",
+                                                "/zones/cell/id",
+                                                "/zones/cell/name",
+                                                "/zones/cell/type",
+                                                "/zones/cell/info",
+                                                "/zones/cell/size",
+                                                "/settings/Thread Variables",
+                                                "/settings/Tavorin Variables"};
 
 // One buffer for all datasets of a file, grown when a dataset needs more and
 // never cleared: H5Dread overwrites what it reads. A reader that kept every

@@ -7,8 +7,8 @@ void CollectingSink::beginModel(const std::string& sourceName) {
     model_.source = sourceName;
 }
 
-void CollectingSink::addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind,
-                             const std::string& type, std::int32_t value) {
+void CollectingSink::addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind, const std::string& type,
+                             std::int32_t value) {
     model_.zones.push_back(CollectedZone{zoneId, name, kind, type, value});
 }
 

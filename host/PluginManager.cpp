@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cff-location-model/host/PluginError.h"
 #include "cff-location-model/CreateRequest.h"
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"
+#include "cff-location-model/host/PluginError.h"
 
 namespace gtm::host {
 
@@ -19,9 +19,7 @@ namespace {
 constexpr const char* kModelBuilder = "IModelBuilder";
 
 // Every message starts with the plug-in file, so a tool can print it as is.
-PluginError pluginError(const std::string& path, const std::string& what) {
-    return PluginError(path + ": " + what);
-}
+PluginError pluginError(const std::string& path, const std::string& what) { return PluginError(path + ": " + what); }
 
 std::string lastDlError() {
     const char* text = ::dlerror();
@@ -30,9 +28,7 @@ std::string lastDlError() {
 
 // dlopen searches the library path for a name without a slash; the host means
 // the file it was given.
-std::string openableName(const std::string& path) {
-    return path.find('/') == std::string::npos ? "./" + path : path;
-}
+std::string openableName(const std::string& path) { return path.find('/') == std::string::npos ? "./" + path : path; }
 
 // The registration of interfaceName under key in registrations, or end.
 template <typename Registrations>
@@ -91,9 +87,8 @@ PluginManager::PluginManager(const std::string& pluginPath, RegistrationPolicy p
         const PluginServices services{this, nullptr, &PluginManager::registerObject};
         exit_ = toInitFunc(symbol)(&services);
         if (exit_ == nullptr) {
-            throw pluginError(path_, refusedRegistration_
-                                         ? "refused to initialise: the host refused its registration"
-                                         : "refused to initialise: PF_initPlugin returned null");
+            throw pluginError(path_, refusedRegistration_ ? "refused to initialise: the host refused its registration"
+                                                          : "refused to initialise: PF_initPlugin returned null");
         }
     } catch (...) {
         unload();
@@ -138,8 +133,7 @@ const Registration* PluginManager::find(const std::string& interfaceName, const 
     return found == registrations_.end() ? nullptr : &*found;
 }
 
-const Registration& PluginManager::registrationFor(const std::string& interfaceName,
-                                                   const std::string& key) const {
+const Registration& PluginManager::registrationFor(const std::string& interfaceName, const std::string& key) const {
     if (handle_ == nullptr) {
         throw pluginError(path_, "the plug-in has been shut down");
     }
@@ -171,8 +165,8 @@ int PluginManager::destroyObject(const std::string& interfaceName, const std::st
 ModelBuilderPtr PluginManager::createModelBuilder(const std::string& key) {
     void* object = createObject(kModelBuilder, key, kModelBuilder);
     if (object == nullptr) {
-        throw pluginError(path_, std::string("the plug-in created no \"") + kModelBuilder + "\" under key \"" +
-                                     key + "\"");
+        throw pluginError(path_,
+                          std::string("the plug-in created no \"") + kModelBuilder + "\" under key \"" + key + "\"");
     }
     ModelBuilderDeleter deleter(this);
     deleter.key_ = key;

@@ -13,8 +13,8 @@ void RecordingSink::beginModel(const std::string& sourceName) {
     afterCall();
 }
 
-void RecordingSink::addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind,
-                            const std::string& type, std::int32_t value) {
+void RecordingSink::addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind, const std::string& type,
+                            std::int32_t value) {
     calls_.push_back("addZone(" + number(zoneId) + ", " + name + ", " + number(kind) + ", " + type + ", " +
                      number(value) + ")");
     afterCall();
@@ -37,8 +37,7 @@ void RecordingSink::addZonePair(std::int32_t partnerId, std::int32_t faceZoneId,
 }
 
 void RecordingSink::addFaceCellLink(std::int32_t cellZoneId, std::int32_t faceZoneId, std::int32_t side) {
-    calls_.push_back("addFaceCellLink(" + number(cellZoneId) + ", " + number(faceZoneId) + ", " + number(side) +
-                     ")");
+    calls_.push_back("addFaceCellLink(" + number(cellZoneId) + ", " + number(faceZoneId) + ", " + number(side) + ")");
     afterCall();
 }
 

@@ -12,5 +12,4 @@ __attribute__((visibility("default"))) std::int32_t ExitFunc() { return gtm::plu
 __attribute__((visibility("default"))) PF_ExitFunc PF_initPlugin(const PluginServices* services) {
     return gtm::plugin::initPlugin(services) != nullptr ? &ExitFunc : nullptr;
 }
-
 }

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "cff-location-model/CreateRequest.h"
-#include "plugin/ObjectRegistry.h"
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"
+#include "plugin/ObjectRegistry.h"
 #include "reader/CommonFileReader.h"
 
 namespace gtm::plugin {

@@ -19,7 +19,6 @@ constexpr std::string_view kThreadRecordOpener = "(39 (";
 }  // namespace
 
 void forEachThreadRecord(std::string_view text, ThreadRecordVisitor visit, void* context) {
-
     // The first ")" at or after some earlier cursor. While it still lies at or
     // after the current cursor it is also the first one after the cursor, so
     // many openers that share one closer find it without searching again.

@@ -14,8 +14,8 @@
 #include "cff/getDataProvider.h"
 #include "reader/CellZoneScans.h"
 #include "reader/CommonFileReader.h"
-#include "reader/SettingsBlocks.h"
 #include "reader/FlatZoneCatalogue.h"
+#include "reader/SettingsBlocks.h"
 #include "reader/readZoneNameAndType.h"
 #include "reader/sortUniqueZoneIds.h"
 
@@ -76,27 +76,25 @@ struct ZonePass {
     std::int32_t (*value)(const CffBase& provider, std::int32_t id);
 };
 
-const ZonePass kFacePass{
-    CffZoneClass::Face, kFaceZoneKind,
-    [](const CffBase& provider, std::int32_t id) {
-        std::int32_t excluded = 0;
-        provider.getFaceZoneInfo(id, CffFaceZoneInfoType::Excluded, excluded);
-        return excluded;
-    },
-    [](const CffBase& provider, std::int32_t id) {
-        std::int32_t value = 0;
-        provider.getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
-        return value;
-    }};
+const ZonePass kFacePass{CffZoneClass::Face, kFaceZoneKind,
+                         [](const CffBase& provider, std::int32_t id) {
+                             std::int32_t excluded = 0;
+                             provider.getFaceZoneInfo(id, CffFaceZoneInfoType::Excluded, excluded);
+                             return excluded;
+                         },
+                         [](const CffBase& provider, std::int32_t id) {
+                             std::int32_t value = 0;
+                             provider.getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
+                             return value;
+                         }};
 
-const ZonePass kCellPass{
-    CffZoneClass::Cell, kCellZoneKind,
-    [](const CffBase& provider, std::int32_t id) {
-        std::int32_t excluded = 0;
-        provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
-        return excluded;
-    },
-    [](const CffBase&, std::int32_t) { return kCellZoneValue; }};
+const ZonePass kCellPass{CffZoneClass::Cell, kCellZoneKind,
+                         [](const CffBase& provider, std::int32_t id) {
+                             std::int32_t excluded = 0;
+                             provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
+                             return excluded;
+                         },
+                         [](const CffBase&, std::int32_t) { return kCellZoneValue; }};
 
 // Reports every zone of the pass's class that is not excluded; only those
 // count towards the largest size.

@@ -19,8 +19,8 @@ public:
 
     // kind: 1 face zone, 2 cell zone. value: the face zone's reported value,
     // -1 for a cell zone. The strings are valid for the call only.
-    virtual void addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind,
-                         const std::string& type, std::int32_t value) = 0;
+    virtual void addZone(std::int32_t zoneId, const std::string& name, std::int32_t kind, const std::string& type,
+                         std::int32_t value) = 0;
     virtual void addMarkedZone(std::int32_t zoneId) = 0;
     virtual void setMaxZoneSize(std::int32_t size) = 0;
     virtual void addZonePair(std::int32_t partnerId, std::int32_t faceZoneId, bool periodic) = 0;

@@ -12,9 +12,9 @@ extern "C" {
 
 // What a host hands to PF_initPlugin. A plug-in reads words 1 and 3 only.
 typedef struct PluginServices {
-    void* context;                    // handed back unchanged to registerObject
-    void* hostData;                   // the host's own; plug-ins do not read it
-    PF_RegisterFunc registerObject;   // registers one object type with the host
+    void* context;                   // handed back unchanged to registerObject
+    void* hostData;                  // the host's own; plug-ins do not read it
+    PF_RegisterFunc registerObject;  // registers one object type with the host
 } PluginServices;
 
 #ifdef __cplusplus

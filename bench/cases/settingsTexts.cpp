@@ -46,17 +46,13 @@ void appendSettingsFiller(std::string& text, std::size_t bytes) {
     std::uint32_t line = 0;
     while (text.size() < bytes) {
         switch (line % 5) {
-            case 0:
-                text += "(solver/under-relaxation (pressure . 0.3) (momentum . 0.7))\n";
-                break;
+            case 0: text += "(solver/under-relaxation (pressure . 0.3) (momentum . 0.7))\n"; break;
             case 1:
                 text += "(report/monitor-69 . ";
                 appendNumber(text, sequence.below(1000));
                 text += ")\n";
                 break;
-            case 2:
-                text += "(mesh/dual-cell-zones-enabled? #f)\n";
-                break;
+            case 2: text += "(mesh/dual-cell-zones-enabled? #f)\n"; break;
             case 3:
                 text += "(39 . thread-count-";
                 appendNumber(text, line);

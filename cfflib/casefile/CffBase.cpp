@@ -81,8 +81,8 @@ void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind,
     }
     const ZoneColumns& table = tables_->columns(at->zoneClass);
     const StringColumn* column = kind == CffZoneStringInfoType::Name   ? &table.names
-                                             : kind == CffZoneStringInfoType::Type ? &table.types
-                                                                                   : nullptr;
+                                 : kind == CffZoneStringInfoType::Type ? &table.types
+                                                                       : nullptr;
     if (column != nullptr && !column->empty()) {
         text = (*column)[at->row];
     }

@@ -28,7 +28,8 @@ const char* foundText(hdf::HdfObjectLookup::Found found) {
         case Found::ExternalLink: return "found an external link; links to other files are refused";
         case Found::OtherLink: return "found a user-defined link; only hard and soft links are followed";
         case Found::Dangling: return "found a soft link to nothing";
-        case Found::RefusedTraversal: return "found a soft link through an external link; links to other files are refused";
+        case Found::RefusedTraversal:
+            return "found a soft link through an external link; links to other files are refused";
         case Found::Absent: break;
     }
     return "found nothing";
@@ -157,8 +158,7 @@ void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
 }
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
-    return guardedRead(*this, dataset,
-                       [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
+    return guardedRead(*this, dataset, [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
 }
 
 StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {

@@ -40,8 +40,8 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
         }
     }
     const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
-    const bool dense = span <= total * kSlotsPerZone + kSlotAllowance &&
-                       total < std::numeric_limits<std::uint32_t>::max();
+    const bool dense =
+        span <= total * kSlotsPerZone + kSlotAllowance && total < std::numeric_limits<std::uint32_t>::max();
 
     if (dense) {
         firstId_ = smallest;

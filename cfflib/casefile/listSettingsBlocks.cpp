@@ -1,10 +1,10 @@
 #include "cfflib/casefile/listSettingsBlocks.h"
 
 #include "cff/CffBase.h"
-#include "cfflib/hdf/HdfErrorScope.h"
-#include "cfflib/hdf/HdfReader.h"
 #include "cfflib/casefile/LayoutReader.h"
 #include "cfflib/casefile/settingsBlocks.h"
+#include "cfflib/hdf/HdfErrorScope.h"
+#include "cfflib/hdf/HdfReader.h"
 
 namespace zelvor {
 

@@ -128,8 +128,8 @@ std::unique_ptr<ZoneTables> loadZoneTables(const LayoutReader& layout) {
                    std::to_string(at.row);
         };
         layout.fail(duplicate->second.zoneClass == CffZoneClass::Face ? "/zones/face/id" : "/zones/cell/id",
-                    "zone id " + std::to_string(duplicate->id) + " occurs twice (" + where(duplicate->first) +
-                        " and " + where(duplicate->second) + ")");
+                    "zone id " + std::to_string(duplicate->id) + " occurs twice (" + where(duplicate->first) + " and " +
+                        where(duplicate->second) + ")");
     }
     return tables;
 }

@@ -8,8 +8,7 @@ HdfId::HdfId(hid_t id, Closer closer) noexcept : id_(id < 0 ? H5I_INVALID_HID : 
 
 HdfId::~HdfId() { close(); }
 
-HdfId::HdfId(HdfId&& other) noexcept
-    : id_(std::exchange(other.id_, H5I_INVALID_HID)), close_(other.close_) {}
+HdfId::HdfId(HdfId&& other) noexcept : id_(std::exchange(other.id_, H5I_INVALID_HID)), close_(other.close_) {}
 
 HdfId& HdfId::operator=(HdfId&& other) noexcept {
     if (this != &other) {

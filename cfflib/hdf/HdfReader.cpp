@@ -13,8 +13,7 @@ namespace {
 
 // Refuses every external link that a traversal would follow (a soft link may
 // lead through one); sets the flag so the lookup can say why it failed.
-herr_t refuseExternalLink(const char*, const char*, const char*, const char*, unsigned*, hid_t,
-                          void* refused) {
+herr_t refuseExternalLink(const char*, const char*, const char*, const char*, unsigned*, hid_t, void* refused) {
     *static_cast<bool*>(refused) = true;
     return -1;
 }

@@ -28,8 +28,8 @@ std::uint64_t elementCount(const std::vector<std::uint64_t>& dims) {
 
 void requireCount(const std::string& path, const std::vector<std::uint64_t>& dims, std::size_t given) {
     if (elementCount(dims) != given) {
-        throw HdfError(HdfError::Kind::Failed, path + ": " + std::to_string(given) +
-                                                   " values do not fill the dimensions given");
+        throw HdfError(HdfError::Kind::Failed,
+                       path + ": " + std::to_string(given) + " values do not fill the dimensions given");
     }
 }
 
@@ -40,8 +40,8 @@ void requireSignedFits(const std::string& path, IntegerType type, std::span<cons
     const std::int64_t high = valueBits >= 63 ? INT64_MAX : (std::int64_t{1} << valueBits) - 1;
     for (const std::int64_t v : values) {
         if (v < low || v > high) {
-            throw HdfError(HdfError::Kind::OutOfRange, path + ": value " + std::to_string(v) +
-                                                           " does not fit the stored integer type");
+            throw HdfError(HdfError::Kind::OutOfRange,
+                           path + ": value " + std::to_string(v) + " does not fit the stored integer type");
         }
     }
 }
@@ -52,8 +52,8 @@ void requireUnsignedFits(const std::string& path, IntegerType type, std::span<co
     const std::uint64_t high = (std::uint64_t{1} << valueBits) - 1;
     for (const std::uint64_t v : values) {
         if (v > high) {
-            throw HdfError(HdfError::Kind::OutOfRange, path + ": value " + std::to_string(v) +
-                                                           " does not fit the stored integer type");
+            throw HdfError(HdfError::Kind::OutOfRange,
+                           path + ": value " + std::to_string(v) + " does not fit the stored integer type");
         }
     }
 }
@@ -114,7 +114,8 @@ void HdfWriter::writeDataset(const std::string& path, hid_t fileType, hid_t memo
     if (!dataset.valid()) {
         throwHdfFailure("H5Dcreate2 of " + path);
     }
-    if (data != nullptr && elementCount(dims) > 0 && H5Dwrite(dataset.get(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) < 0) {
+    if (data != nullptr && elementCount(dims) > 0 &&
+        H5Dwrite(dataset.get(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) < 0) {
         throwHdfFailure("H5Dwrite of " + path);
     }
 }
@@ -126,9 +127,8 @@ void HdfWriter::writeIntegers(const std::string& path, IntegerType type, const s
     writeDataset(path, fileIntegerType(type), H5T_NATIVE_INT64, dims, values.data(), layout);
 }
 
-void HdfWriter::writeUnsignedIntegers(const std::string& path, IntegerType type,
-                                      const std::vector<std::uint64_t>& dims, std::span<const std::uint64_t> values,
-                                      StorageLayout layout) {
+void HdfWriter::writeUnsignedIntegers(const std::string& path, IntegerType type, const std::vector<std::uint64_t>& dims,
+                                      std::span<const std::uint64_t> values, StorageLayout layout) {
     requireCount(path, dims, values.size());
     requireUnsignedFits(path, type, values);
     writeDataset(path, fileIntegerType(type), H5T_NATIVE_UINT64, dims, values.data(), layout);

@@ -222,9 +222,8 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     // The memory type takes the file's character set (HDF5 will not convert
     // between ASCII and UTF-8 strings) and, for fixed-length texts, its length
     // and padding.
-    const HdfId memoryType =
-        info.variableString ? makeStringType(0, StringPadding::NullTerm, info.charset)
-                            : makeStringType(info.typeSize, info.padding, info.charset);
+    const HdfId memoryType = info.variableString ? makeStringType(0, StringPadding::NullTerm, info.charset)
+                                                 : makeStringType(info.typeSize, info.padding, info.charset);
     if (info.variableString) {
         // The stored bytes less the global heap's overhead are unknown here;
         // a small guess per string is enough, the arena grows as needed.

@@ -60,17 +60,15 @@ void RawCaseWriter::writeBytes(const std::string& path, std::string_view bytes, 
     guarded([&](hdf::HdfWriter& w) { w.writeBytes(path, bytes, layout); });
 }
 
-void RawCaseWriter::writeFixedStrings(const std::string& path, const Dims& dims,
-                                      const std::vector<std::string>& values, std::size_t length,
-                                      StringPadding padding, CharacterSet charset) {
+void RawCaseWriter::writeFixedStrings(const std::string& path, const Dims& dims, const std::vector<std::string>& values,
+                                      std::size_t length, StringPadding padding, CharacterSet charset) {
     guarded([&](hdf::HdfWriter& w) {
         w.writeFixedStrings(path, dims, values, length, padding, charset, StorageLayout::Contiguous);
     });
 }
 
 void RawCaseWriter::writeVariableStrings(const std::string& path, const Dims& dims,
-                                         const std::vector<std::optional<std::string>>& values,
-                                         CharacterSet charset) {
+                                         const std::vector<std::optional<std::string>>& values, CharacterSet charset) {
     guarded([&](hdf::HdfWriter& w) { w.writeVariableStrings(path, dims, values, charset, StorageLayout::Contiguous); });
 }
 

@@ -51,8 +51,8 @@ void check(const std::string& path, const CaseDescription& description) {
     }
 }
 
-void writeTexts(RawCaseWriter& out, const std::string& path, const std::vector<std::string>& texts,
-                std::size_t length, ZoneStringForm form) {
+void writeTexts(RawCaseWriter& out, const std::string& path, const std::vector<std::string>& texts, std::size_t length,
+                ZoneStringForm form) {
     if (form == ZoneStringForm::Fixed) {
         out.writeFixedStrings(path, {texts.size()}, texts, length, kTextPadding, CharacterSet::Utf8);
         return;

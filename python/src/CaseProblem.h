@@ -14,8 +14,7 @@ class CaseProblem : public std::runtime_error {
 public:
     enum class Kind { System, Format, Name, Plugin };
 
-    CaseProblem(Kind kind, const std::string& message, std::string file, std::string dataset = {},
-                int errorNumber = 0)
+    CaseProblem(Kind kind, const std::string& message, std::string file, std::string dataset = {}, int errorNumber = 0)
         : std::runtime_error(message),
           kind_(kind),
           file_(std::move(file)),

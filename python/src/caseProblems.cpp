@@ -4,8 +4,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "cff/CffFormatError.h"
 #include "cff-location-model/host/PluginError.h"
+#include "cff/CffFormatError.h"
 #include "tools/report/classifyError.h"
 
 namespace cffpy {

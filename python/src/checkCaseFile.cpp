@@ -1,9 +1,9 @@
 #include "python/src/checkCaseFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "python/src/caseProblems.h"
 #include "tools/report/classifyError.h"

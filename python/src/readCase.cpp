@@ -12,9 +12,7 @@
 namespace cffpy {
 namespace {
 
-CaseProblem notACaseFile(const std::string& file) {
-    return caseFileProblem(file, cffreport::unreadableCaseFile(file));
-}
+CaseProblem notACaseFile(const std::string& file) { return caseFileProblem(file, cffreport::unreadableCaseFile(file)); }
 
 // The checks before the reader is given the file: the file itself, then the
 // reader's own test of the name.
@@ -28,8 +26,8 @@ void checkCandidate(const std::string& file, gtm::IModelBuilder& builder) {
 void checkZoneKinds(const gtm::host::CollectedModel& model, const std::string& pluginPath) {
     for (const auto& zone : model.zones) {
         if (zone.kind != gtm::kFaceZoneKind && zone.kind != gtm::kCellZoneKind) {
-            throw pluginProblem(pluginPath, pluginPath + ": reported zone " + std::to_string(zone.id) +
-                                                " of " + model.source + " with kind " + std::to_string(zone.kind) +
+            throw pluginProblem(pluginPath, pluginPath + ": reported zone " + std::to_string(zone.id) + " of " +
+                                                model.source + " with kind " + std::to_string(zone.kind) +
                                                 ", neither a face zone (1) nor a cell zone (2)");
         }
     }

@@ -19,8 +19,8 @@ SummaryEntry summarizeCase(const std::string& file, const std::string& pluginPat
     try {
         builder.emplace(PluginPool::instance().borrow(pluginPath));
     } catch (const CaseProblem& e) {
-        entry = {cffreport::formatSummaryFailure(file, ErrorKind::Plugin, false), cffreport::printable(e.what()),
-                 true, true};
+        entry = {cffreport::formatSummaryFailure(file, ErrorKind::Plugin, false), cffreport::printable(e.what()), true,
+                 true};
         return entry;
     }
     try {

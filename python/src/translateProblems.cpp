@@ -21,25 +21,24 @@ py::object errorClass(const char* name) { return py::module_::import("cff_locati
 // FileNotFoundError, IsADirectoryError, PermissionError, FileExistsError.
 void raiseSystem(const CaseProblem& problem) {
     raise(py::reinterpret_borrow<py::object>(PyExc_OSError)(problem.errorNumber(), messageText(problem.what()),
-                                                               pathText(problem.file())));
+                                                            pathText(problem.file())));
 }
 
 void raiseProblem(const CaseProblem& problem) {
     switch (problem.kind()) {
-    case CaseProblem::Kind::System:
-        raiseSystem(problem);
-        return;
-    case CaseProblem::Kind::Format: {
-        const py::object dataset = problem.dataset().empty() ? py::none() : py::object(storedText(problem.dataset()));
-        raise(errorClass("CaseFormatError")(messageText(problem.what()), pathText(problem.file()), dataset));
-        return;
-    }
-    case CaseProblem::Kind::Name:
-        raise(py::reinterpret_borrow<py::object>(PyExc_ValueError)(messageText(problem.what())));
-        return;
-    case CaseProblem::Kind::Plugin:
-        raise(errorClass("PluginError")(messageText(problem.what()), pathText(problem.file())));
-        return;
+        case CaseProblem::Kind::System: raiseSystem(problem); return;
+        case CaseProblem::Kind::Format: {
+            const py::object dataset =
+                problem.dataset().empty() ? py::none() : py::object(storedText(problem.dataset()));
+            raise(errorClass("CaseFormatError")(messageText(problem.what()), pathText(problem.file()), dataset));
+            return;
+        }
+        case CaseProblem::Kind::Name:
+            raise(py::reinterpret_borrow<py::object>(PyExc_ValueError)(messageText(problem.what())));
+            return;
+        case CaseProblem::Kind::Plugin:
+            raise(errorClass("PluginError")(messageText(problem.what()), pathText(problem.file())));
+            return;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "python/src/writeCase.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "cfflib/writer/CffWriteError.h"
 #include "cfflib/writer/writeCaseFile.h"
@@ -13,7 +13,7 @@
 namespace cffpy {
 
 std::vector<cffwrite::DescriptionProblem> writeCase(const std::string& descriptionJson, const std::string& path,
-                                                     bool force) {
+                                                    bool force) {
     auto document = cffwrite::readDescriptionDocument(descriptionJson);
     if (!document.json) throw DescriptionRejected(std::move(document.problems));
     auto parsed = cffwrite::parseCaseDescription(*document.json);

@@ -13,6 +13,6 @@ namespace cffpy {
 // (otherwise a CaseProblem with EEXIST); a failed write is a CaseProblem with
 // the errno the write left, or EIO. Returns the description's warnings.
 std::vector<cffwrite::DescriptionProblem> writeCase(const std::string& descriptionJson, const std::string& path,
-                                                     bool force);
+                                                    bool force);
 
 }  // namespace cffpy

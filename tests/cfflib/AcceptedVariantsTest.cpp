@@ -9,8 +9,8 @@
 
 namespace {
 
-using cfftest::TestCaseFile;
 using cfftest::integers;
+using cfftest::TestCaseFile;
 using zelvor::CffZoneClass;
 using zelvor::CffZoneStringInfoType;
 using zelvor::IntegerType;
@@ -27,7 +27,7 @@ TEST_F(AcceptedVariantsTest, AnyIntegerTypeWhoseValuesFitReadsTheSame) {
         IntegerType type;
     };
     const Variant variants[] = {
-        {"int64", IntegerType::int64()},   {"uint16", IntegerType::uint16()}, {"int8", IntegerType::int8()},
+        {"int64", IntegerType::int64()},   {"uint16", IntegerType::uint16()},      {"int8", IntegerType::int8()},
         {"uint64", IntegerType::uint64()}, {"int32 big-endian", {32, true, true}},
     };
     for (const Variant& v : variants) {
@@ -121,8 +121,7 @@ TEST_F(AcceptedVariantsTest, StringsReadByTheirKindAndPadding) {
          {"in let", ""}},
         {"null-terminated, bytes after the NUL are not text",
          [](RawCaseWriter& out, const std::string& path) {
-             out.writeFixedStrings(path, {2}, {std::string("ab\0junk", 7), "full"}, 4,
-                                   zelvor::StringPadding::NullTerm);
+             out.writeFixedStrings(path, {2}, {std::string("ab\0junk", 7), "full"}, 4, zelvor::StringPadding::NullTerm);
          },
          {"ab", "full"}},
         {"space-padded, inner and leading blanks kept",

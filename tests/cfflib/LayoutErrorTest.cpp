@@ -10,8 +10,8 @@
 
 namespace {
 
-using cfftest::TestCaseFile;
 using cfftest::integers;
+using cfftest::TestCaseFile;
 using zelvor::IntegerType;
 using zelvor::RawCaseWriter;
 

@@ -7,8 +7,8 @@
 
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
-#include "cfflib/writer/CffWriteError.h"
 #include "cfflib/hdf/Hdf5ErrorHandlerProbe.h"
+#include "cfflib/writer/CffWriteError.h"
 #include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
 #include "tests/support/TestCaseFile.h"
@@ -20,9 +20,7 @@ using zelvor::CffZoneClass;
 
 class OpenFailureTest : public cfftest::CaseFileTest {
 protected:
-    void writeText(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
 
 TEST_F(OpenFailureTest, FilesThatAreNotHdf5GiveFalseAndEmptyTables) {
@@ -69,9 +67,8 @@ TEST_F(OpenFailureTest, FormatErrorLeavesTheProviderEmpty) {
 // the library, and must not have been called for errors the library handled.
 TEST_F(OpenFailureTest, HostErrorHandlerStaysInstalledAndUncalled) {
     cfftest::TestCaseFile()
-        .set("/zones/face/info", [](zelvor::RawCaseWriter& out, const std::string& path) {
-            out.createSoftLink(path, "/nowhere/info");
-        })
+        .set("/zones/face/info",
+             [](zelvor::RawCaseWriter& out, const std::string& path) { out.createSoftLink(path, "/nowhere/info"); })
         .write(file("bad.h5"));
     cfftest::TestCaseFile().write(file("good.h5"));
 

@@ -49,8 +49,7 @@ TEST_F(SettingsTest, EachAcceptedKindGivesItsExactText) {
          },
          "(69 (fluid 5))"},
         {"null variable-length string",
-         [](RawCaseWriter& out, const std::string& path) { out.writeVariableStrings(path, {}, {std::nullopt}); },
-         ""},
+         [](RawCaseWriter& out, const std::string& path) { out.writeVariableStrings(path, {}, {std::nullopt}); }, ""},
     };
     for (const Block& b : blocks) {
         SCOPED_TRACE(b.name);
@@ -101,9 +100,10 @@ TEST_F(SettingsTest, ReadsIntoAReusedStringGiveEachBlockExactly) {
         .set("/settings/long", cfftest::bytes(longText))
         .set("/settings/short", cfftest::bytes("(69 (a 1))"))
         .set("/settings/empty", cfftest::bytes(""))
-        .set("/settings/string", [](RawCaseWriter& out, const std::string& path) {
-            out.writeFixedStrings(path, {}, {"fixed"}, 8, StringPadding::NullPad);
-        })
+        .set("/settings/string",
+             [](RawCaseWriter& out, const std::string& path) {
+                 out.writeFixedStrings(path, {}, {"fixed"}, 8, StringPadding::NullPad);
+             })
         .write(file());
     auto provider = open(file());
     struct Read {
@@ -112,8 +112,8 @@ TEST_F(SettingsTest, ReadsIntoAReusedStringGiveEachBlockExactly) {
         std::string expected;
     };
     const Read reads[] = {{"long", true, longText}, {"short", true, "(69 (a 1))"}, {"long", true, longText},
-                          {"empty", true, ""},      {"long", true, longText},     {"string", true, "fixed"},
-                          {"long", true, longText}, {"absent", false, ""},        {"short", true, "(69 (a 1))"}};
+                          {"empty", true, ""},      {"long", true, longText},      {"string", true, "fixed"},
+                          {"long", true, longText}, {"absent", false, ""},         {"short", true, "(69 (a 1))"}};
     std::string text;
     for (const Read& r : reads) {
         SCOPED_TRACE(r.block);

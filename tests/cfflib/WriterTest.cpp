@@ -52,16 +52,31 @@ TEST_F(WriterTest, RefusesWhatCannotBeReadBackAndKeepsTheOldFile) {
          "the name of zone 4 holds a NUL byte"},
         {"NUL in a type", [](CaseDescription& d) { d.faceZones[0].type = std::string("wall\0", 5); },
          "the type of zone 4 holds a NUL byte"},
-        {"empty block name", [](CaseDescription& d) { d.settings = {{"", "x"}}; },
+        {"empty block name",
+         [](CaseDescription& d) {
+             d.settings = {{"", "x"}};
+         },
          "settings block name \"\" is empty or not a plain name"},
-        {"block name with a slash", [](CaseDescription& d) { d.settings = {{"a/b", "x"}}; },
+        {"block name with a slash",
+         [](CaseDescription& d) {
+             d.settings = {{"a/b", "x"}};
+         },
          "settings block name \"a/b\" is empty or not a plain name"},
-        {"parent as block name", [](CaseDescription& d) { d.settings = {{"..", "x"}}; },
+        {"parent as block name",
+         [](CaseDescription& d) {
+             d.settings = {{"..", "x"}};
+         },
          "settings block name \"..\" is empty or not a plain name"},
         // HDF5 would cut the name at the NUL and store the block as "Loc".
-        {"block name with a NUL", [](CaseDescription& d) { d.settings = {{"Loc\0ation"s, "x"}}; },
+        {"block name with a NUL",
+         [](CaseDescription& d) {
+             d.settings = {{"Loc\0ation"s, "x"}};
+         },
          "settings block name \"Loc\\0ation\" is empty or not a plain name"},
-        {"block twice", [](CaseDescription& d) { d.settings = {{"a", "x"}, {"a", "y"}}; },
+        {"block twice",
+         [](CaseDescription& d) {
+             d.settings = {{"a", "x"}, {"a", "y"}};
+         },
          "settings block \"a\" occurs twice"},
         {"id in both classes",
          [](CaseDescription& d) {
@@ -75,7 +90,8 @@ TEST_F(WriterTest, RefusesWhatCannotBeReadBackAndKeepsTheOldFile) {
         SCOPED_TRACE(r.name);
         CaseDescription d = oneZoneCase(4);
         r.change(d);
-        expectWriteError(file(), [&] { zelvor::writeCaseFile(file(), d); }, r.problem);
+        expectWriteError(
+            file(), [&] { zelvor::writeCaseFile(file(), d); }, r.problem);
     }
     auto provider = open(file());
     std::vector<std::int32_t> ids;
@@ -94,7 +110,8 @@ TEST_F(WriterTest, ReplacesAnExistingFile) {
 
 TEST_F(WriterTest, UnwritablePathNamesThePath) {
     const std::string path = file("no-such-dir/case.h5");
-    expectWriteError(path, [&] { zelvor::writeCaseFile(path, {}); }, "cannot create the file");
+    expectWriteError(
+        path, [&] { zelvor::writeCaseFile(path, {}); }, "cannot create the file");
 }
 
 // 100,000 zones and a 10 MiB block come back exactly; their speed is the
@@ -150,24 +167,36 @@ TEST_F(WriterTest, LargeCaseRoundTrips) {
 
 TEST_F(WriterTest, RawWriterRefusesValuesAndShapesItCannotStore) {
     RawCaseWriter out(file());
-    expectWriteError(file(), [&] {
-        out.writeIntegers("/a", IntegerType::uint8(), {2}, std::vector<std::int64_t>{1, 256});
-    }, "value 256 does not fit the stored integer type");
-    expectWriteError(file(), [&] {
-        out.writeIntegers("/b", IntegerType::int16(), {1}, std::vector<std::int64_t>{-32769});
-    }, "value -32769 does not fit the stored integer type");
-    expectWriteError(file(), [&] {
-        out.writeUnsignedIntegers("/c", IntegerType::int64(), {1}, std::vector<std::uint64_t>{UINT64_MAX});
-    }, "does not fit the stored integer type");
-    expectWriteError(file(), [&] {
-        out.writeIntegers("/d", IntegerType::int32(), {2, 2}, std::vector<std::int64_t>{1, 2, 3});
-    }, "/d: 3 values do not fill the dimensions given");
-    expectWriteError(file(), [&] {
-        out.writeIntegers("/e", IntegerType{12, true, false}, {1}, std::vector<std::int64_t>{1});
-    }, "integer width 12 is not 8, 16, 32 or 64");
-    expectWriteError(file(), [&] { out.createGroup("/missing/parent"); }, "H5Gcreate2 of /missing/parent failed");
+    expectWriteError(
+        file(),
+        [&] {
+            out.writeIntegers("/a", IntegerType::uint8(), {2}, std::vector<std::int64_t>{1, 256});
+        },
+        "value 256 does not fit the stored integer type");
+    expectWriteError(
+        file(), [&] { out.writeIntegers("/b", IntegerType::int16(), {1}, std::vector<std::int64_t>{-32769}); },
+        "value -32769 does not fit the stored integer type");
+    expectWriteError(
+        file(),
+        [&] { out.writeUnsignedIntegers("/c", IntegerType::int64(), {1}, std::vector<std::uint64_t>{UINT64_MAX}); },
+        "does not fit the stored integer type");
+    expectWriteError(
+        file(),
+        [&] {
+            out.writeIntegers("/d", IntegerType::int32(), {2, 2}, std::vector<std::int64_t>{1, 2, 3});
+        },
+        "/d: 3 values do not fill the dimensions given");
+    expectWriteError(
+        file(),
+        [&] {
+            out.writeIntegers("/e", IntegerType{12, true, false}, {1}, std::vector<std::int64_t>{1});
+        },
+        "integer width 12 is not 8, 16, 32 or 64");
+    expectWriteError(
+        file(), [&] { out.createGroup("/missing/parent"); }, "H5Gcreate2 of /missing/parent failed");
     out.close();
-    expectWriteError(file(), [&] { out.createGroup("/late"); }, "the file is already closed");
+    expectWriteError(
+        file(), [&] { out.createGroup("/late"); }, "the file is already closed");
 }
 
 }  // namespace

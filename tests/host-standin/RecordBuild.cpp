@@ -48,9 +48,9 @@ RecordedBuild recordBuild(const std::string& modulePath, const std::string& case
 }
 
 std::vector<std::string> toLines(const RecordedBuild& build) {
-    std::vector<std::string> lines{kLocationModelPrefix + build.locationModel,
-                                   kBuiltPrefix + std::string(build.built ? "true " : "false ") +
-                                       std::to_string(build.status)};
+    std::vector<std::string> lines{
+        kLocationModelPrefix + build.locationModel,
+        kBuiltPrefix + std::string(build.built ? "true " : "false ") + std::to_string(build.status)};
     lines.insert(lines.end(), build.calls.begin(), build.calls.end());
     return lines;
 }

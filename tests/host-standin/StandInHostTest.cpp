@@ -3,8 +3,8 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,8 @@
 
 namespace {
 
-using testing::Contains;
 using cfftest::at;
+using testing::Contains;
 using zelvor::CffFaceZoneInfoType;
 using zelvor::CffZoneSizeType;
 

@@ -39,8 +39,8 @@ struct LoadFailure {
 };
 
 const LoadFailure kLoadFailures[] = {
-    {"MissingFile", [](const cfftest::TempDir& dir) { return dir.file("absent.so"); },
-     RegistrationPolicy::Accept, "no such file", true},
+    {"MissingFile", [](const cfftest::TempDir& dir) { return dir.file("absent.so"); }, RegistrationPolicy::Accept,
+     "no such file", true},
     {"TextFile",
      [](const cfftest::TempDir& dir) {
          const std::string path = dir.file("text.so");

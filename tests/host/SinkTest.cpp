@@ -27,10 +27,10 @@ void reportSample(gtm::IModelSink& sink) {
 TEST(RecordingSink, RecordsOneLinePerCallInCallOrder) {
     gtm::host::RecordingSink sink;
     reportSample(sink);
-    EXPECT_THAT(sink.calls(), ElementsAre("beginModel(case.h5)", "addZone(3, inlet, 1, velocity-inlet, 0)",
-                                          "addZone(-4, , 2, , -1)", "addFaceCellLink(5, 3, 0)",
-                                          "addZonePair(8, 3, true)", "addZonePair(9, 3, false)",
-                                          "setMaxZoneSize(12)", "addMarkedZone(7)"));
+    EXPECT_THAT(sink.calls(),
+                ElementsAre("beginModel(case.h5)", "addZone(3, inlet, 1, velocity-inlet, 0)", "addZone(-4, , 2, , -1)",
+                            "addFaceCellLink(5, 3, 0)", "addZonePair(8, 3, true)", "addZonePair(9, 3, false)",
+                            "setMaxZoneSize(12)", "addMarkedZone(7)"));
 }
 
 TEST(RecordingSink, AfterCallRunsOnceTheCallIsRecorded) {

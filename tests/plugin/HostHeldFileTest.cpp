@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cff/CffFileProvider.h"
-#include "cfflib/writer/writeCaseFile.h"
 #include "cff-location-model/host/PluginManager.h"
 #include "cff-location-model/host/RecordingSink.h"
+#include "cff/CffFileProvider.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "reader/CommonFileReader.h"
 #include "tests/plugin/MixingCase.h"
 #include "tests/support/TempDir.h"

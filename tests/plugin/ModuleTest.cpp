@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cff/CffFileProvider.h"
-#include "cfflib/writer/writeCaseFile.h"
-#include "cff-location-model/host/PluginManager.h"
-#include "cff-location-model/host/RecordingSink.h"
 #include "cff-location-model/CreateRequest.h"
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"
+#include "cff-location-model/host/PluginManager.h"
+#include "cff-location-model/host/RecordingSink.h"
+#include "cff/CffFileProvider.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "tests/plugin/MixingCase.h"
 #include "tests/support/TempDir.h"
 
@@ -22,9 +22,9 @@
 
 namespace {
 
-using testing::ElementsAre;
 using cfftest::kMixingCalls;
 using cfftest::mixingCase;
+using testing::ElementsAre;
 
 TEST(PluginModule, BuildsAModelThroughTheHostInterfacesOnly) {
     const cfftest::TempDir dir;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cff-location-model/CreateRequest.h"
-#include "plugin/ObjectRegistry.h"
 #include "cff-location-model/PluginServices.h"
-#include "plugin/PluginShell.h"
 #include "cff-location-model/RegisterParams.h"
+#include "plugin/ObjectRegistry.h"
+#include "plugin/PluginShell.h"
 #include "reader/CommonFileReader.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "cfflib/writer/writeCaseFile.h"
 #include "cff-location-model/host/RecordingSink.h"
+#include "cfflib/writer/writeCaseFile.h"
 
 namespace cfftest {
 

@@ -119,8 +119,7 @@ TEST(BuildLog, BenchmarkCasesOfBothStringFormsReportWhatWasRecorded) {
     for (const zelvor::ZoneStringForm form : cffbench::kBenchStringForms) {
         for (const std::size_t zones : {std::size_t{1000}, std::size_t{10000}}) {
             const std::string path = cffbench::ensureBenchCase(directory.path().string(), zones, form);
-            expectRecordedLog(recorded, "bench/" + cffbench::stringFormLabel(form) + "-" + std::to_string(zones),
-                              path);
+            expectRecordedLog(recorded, "bench/" + cffbench::stringFormLabel(form) + "-" + std::to_string(zones), path);
         }
     }
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cff/CffFileProvider.h"
 #include "cff-location-model/host/RecordingSink.h"
+#include "cff/CffFileProvider.h"
 #include "tests/reader/BuildFixture.h"
 #include "tests/support/CaseBuilders.h"
 
@@ -149,10 +149,11 @@ TEST_F(ModelBuild, EmptyNamesAndTypesComeFromTheCatalogue) {
 TEST_F(ModelBuild, CatalogueNamesFollowZonesInAnyOrder) {
     // Zone lists usually ascend; these jump back, skip ahead, and ask for ids
     // before, between and after the catalogue's entries.
-    const CaseDescription description = caseOf(
-        {Face(9), Face(2), Face(7), Face(8), Face(1), Face(20)}, {Cell(4), Cell(3), Cell(11)},
-        {{kThreadVariables, "(39 (2 t2 n2)(39 (3 t3 n3)(39 (7 t7 n7)(39 (8 t8 n8)(39 (9 t9 n9)(39 (11 t11 n11)"
-                            "(39 (15 t15 n15)"}});
+    const CaseDescription description =
+        caseOf({Face(9), Face(2), Face(7), Face(8), Face(1), Face(20)}, {Cell(4), Cell(3), Cell(11)},
+               {{kThreadVariables,
+                 "(39 (2 t2 n2)(39 (3 t3 n3)(39 (7 t7 n7)(39 (8 t8 n8)(39 (9 t9 n9)(39 (11 t11 n11)"
+                 "(39 (15 t15 n15)"}});
     EXPECT_EQ(callsStartingWith(build(description), "addZone("), (Calls{
                                                                      "addZone(9, n9, 1, t9, 0)",
                                                                      "addZone(2, n2, 1, t2, 0)",

@@ -36,7 +36,10 @@ TEST(ParseZoneId, ReadsTheLeadingNumber) {
 }
 
 TEST(ParseZoneId, RejectsTokensWithoutDigits) {
-    for (const char* token : {"", "abc", "(3", "+", "-", "+-5", "--5", " ", "- 5", "\xef" "5", "x12"}) {
+    for (const char* token : {"", "abc", "(3", "+", "-", "+-5", "--5", " ", "- 5",
+                              "\xef"
+                              "5",
+                              "x12"}) {
         SCOPED_TRACE(token);
         try {
             parseZoneId(token);
@@ -79,9 +82,29 @@ Outcome outcomeOf(Convert convert) {
 }
 
 std::string randomToken(std::mt19937& random) {
-    static const std::string pieces[] = {" ", "\t", "\n", "\v", "\f", "\r", "+", "-", "0", "1", "9", "5",
-                                         "a", "x", "(", ")", "\xff", "\x80", std::string(1, '\0'),
-                                         "2147483647", "2147483648", "4294967296", "99999999999999999999"};
+    static const std::string pieces[] = {" ",
+                                         "\t",
+                                         "\n",
+                                         "\v",
+                                         "\f",
+                                         "\r",
+                                         "+",
+                                         "-",
+                                         "0",
+                                         "1",
+                                         "9",
+                                         "5",
+                                         "a",
+                                         "x",
+                                         "(",
+                                         ")",
+                                         "\xff",
+                                         "\x80",
+                                         std::string(1, '\0'),
+                                         "2147483647",
+                                         "2147483648",
+                                         "4294967296",
+                                         "99999999999999999999"};
     return cfftest::randomText(random, pieces, 6);
 }
 

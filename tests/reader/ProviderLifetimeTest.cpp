@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
 #include "cfflib/writer/RawCaseWriter.h"
-#include "cff-location-model/host/RecordingSink.h"
 #include "tests/reader/BuildFixture.h"
 #include "tests/support/CaseBuilders.h"
 #include "tests/support/ThrowingSink.h"

@@ -24,8 +24,9 @@ struct Call {
 
 TEST(SplitTokensUnderFailingAllocations, KeepsOnlyTheTokensStoredBeforeTheFailure) {
     // Tokens too long for a string's inline buffer, so each one allocates.
-    const std::string input = "first-token-of-the-input second-token-of-the-input 'third token of the input' "
-                              "fourth-token-of-the-input fifth-token-of-the-input sixth-token-of-the-input";
+    const std::string input =
+        "first-token-of-the-input second-token-of-the-input 'third token of the input' "
+        "fourth-token-of-the-input fifth-token-of-the-input sixth-token-of-the-input";
     const Call calls[] = {{"blankFields", " ", ""}, {"quotedPieces", " ", "'"}};
     for (const Call& call : calls) {
         SCOPED_TRACE(call.name);
@@ -56,8 +57,8 @@ TEST(SplitTokensUnderFailingAllocations, KeepsOnlyTheTokensStoredBeforeTheFailur
             }
             failedAtLeastOnce = true;
             ASSERT_LT(tokens.size(), expected.size());
-            EXPECT_EQ(tokens, std::vector<std::string>(expected.begin(), expected.begin() +
-                                                          static_cast<std::ptrdiff_t>(tokens.size())));
+            EXPECT_EQ(tokens, std::vector<std::string>(expected.begin(),
+                                                       expected.begin() + static_cast<std::ptrdiff_t>(tokens.size())));
         }
         EXPECT_TRUE(failedAtLeastOnce);
     }

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "reader/CellZoneScans.h"
+#include "reader/splitTokens.h"
+#include "tests/reader/randomText.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/ReferenceScans.h"
 #include "tests/support/checks/SlowSplitter.h"
-#include "reader/CellZoneScans.h"
-#include "reader/splitTokens.h"
-#include "tests/reader/randomText.h"
 
 namespace gtm::import {
 namespace {
@@ -64,7 +64,8 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
             splitTokens(input, tokens, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
             const std::vector<std::string> expected =
                 cffcheck::slowSplitTokens(input, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
-            ASSERT_EQ(tokens, expected) << "input " << cffcheck::quoted(input) << ": got " << cffcheck::describe(tokens);
+            ASSERT_EQ(tokens, expected) << "input " << cffcheck::quoted(input) << ": got "
+                                        << cffcheck::describe(tokens);
         }
     }
 }
@@ -73,9 +74,31 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
 // out-of-range tokens; checkScans runs both scans alone and in build order
 // into a filled set and compares set and error with the reference scans.
 TEST(ScansAgainstRules, GeneratedTextsLeaveTheSetAndErrorOfTheReferenceScans) {
-    const std::vector<std::string> pieces{
-        "(mesh/dual-cell-zones (", "69 (", "(", "(", ")", ")", " ", " ", "\t", "\n", "g",
-        "3", "7", "-2", "+5", "12x", "0", "2147483647", "-2147483648", "2147483648", "x", "-", "999999999", "0000000000012", "12345678x"};
+    const std::vector<std::string> pieces{"(mesh/dual-cell-zones (",
+                                          "69 (",
+                                          "(",
+                                          "(",
+                                          ")",
+                                          ")",
+                                          " ",
+                                          " ",
+                                          "\t",
+                                          "\n",
+                                          "g",
+                                          "3",
+                                          "7",
+                                          "-2",
+                                          "+5",
+                                          "12x",
+                                          "0",
+                                          "2147483647",
+                                          "-2147483648",
+                                          "2147483648",
+                                          "x",
+                                          "-",
+                                          "999999999",
+                                          "0000000000012",
+                                          "12345678x"};
     std::mt19937 random(69);
     for (int n = 0; n < 20000; ++n) {
         const std::string text = "(mesh/dual-cell-zones (" + cfftest::randomText(random, pieces, n % 2 == 0 ? 24 : 160);
@@ -89,8 +112,8 @@ enum class Ending { Closed, BadToken, OutOfRange };
 
 struct BatchCase {
     const char* name;
-    int ids;           // ids listed before the ending
-    int range;         // ids are drawn from [-range, range]
+    int ids;    // ids listed before the ending
+    int range;  // ids are drawn from [-range, range]
     Ending ending;
     MarkedZoneSet before;
 };
@@ -142,8 +165,8 @@ TEST(ScansAgainstRules, LongIdListsEndAsInsertingEachIdInTurnLeavesThem) {
         text += endings[static_cast<int>(c.ending)];
         text += "(tail 987654321)))";
 
-        const ScanResult got = run([](const std::string& t, MarkedZoneSet& z) { collectDualCellZonesInText(t, z); },
-                                   text, c.before);
+        const ScanResult got =
+            run([](const std::string& t, MarkedZoneSet& z) { collectDualCellZonesInText(t, z); }, text, c.before);
         const ScanResult expected = run(cffcheck::referenceDualCellZones, text, c.before);
         EXPECT_EQ(got.error, expected.error);
         EXPECT_EQ(got.zones, expected.zones);

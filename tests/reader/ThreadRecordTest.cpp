@@ -58,11 +58,36 @@ TEST(ThreadRecord, ReadsIdTypeAndName) {
 }
 
 std::string randomBody(std::mt19937& random) {
-    static const std::string pieces[] = {" ", "\t", "\n", "\v", "\f", "\r", "  ", "+", "-", "0", "7", "12",
-                                         "a", "wall", "(", ")", "(39", "\xff", "\x80\xa0", "\xe9",
-                                         std::string(1, '\0'), "2147483647", "2147483648", "-2147483648",
-                                         "-2147483649", "123456789012345678901234567890",
-                                         std::string(300, '9'), "0x1f", "1e5", "3.5"};
+    static const std::string pieces[] = {" ",
+                                         "\t",
+                                         "\n",
+                                         "\v",
+                                         "\f",
+                                         "\r",
+                                         "  ",
+                                         "+",
+                                         "-",
+                                         "0",
+                                         "7",
+                                         "12",
+                                         "a",
+                                         "wall",
+                                         "(",
+                                         ")",
+                                         "(39",
+                                         "\xff",
+                                         "\x80\xa0",
+                                         "\xe9",
+                                         std::string(1, '\0'),
+                                         "2147483647",
+                                         "2147483648",
+                                         "-2147483648",
+                                         "-2147483649",
+                                         "123456789012345678901234567890",
+                                         std::string(300, '9'),
+                                         "0x1f",
+                                         "1e5",
+                                         "3.5"};
     return cfftest::randomText(random, pieces, 8);
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cfflib/writer/writeCaseFile.h"
 #include "cff-location-model/IModelSink.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "reader/CommonFileReader.h"
 #include "tests/support/FailingAllocations.h"
 #include "tests/support/TempDir.h"
@@ -22,9 +22,7 @@ using cfftest::FailingAllocations;
 class DiscardingSink : public gtm::IModelSink {
 public:
     void beginModel(const std::string&) override {}
-    void addZone(std::int32_t, const std::string&, std::int32_t, const std::string&, std::int32_t) override {
-        ++zones;
-    }
+    void addZone(std::int32_t, const std::string&, std::int32_t, const std::string&, std::int32_t) override { ++zones; }
     void addMarkedZone(std::int32_t) override {}
     void setMaxZoneSize(std::int32_t) override {}
     void addZonePair(std::int32_t, std::int32_t, bool) override {}
@@ -86,8 +84,7 @@ TEST(BuildAllocations, TenTimesTheZonesCostNoAllocationPerZone) {
     const std::size_t large = allocationsOfBuild(directory, kLarge);
     // Growing buffers double, so ten times the zones add a few allocations
     // per buffer; one allocation per zone would add 9,000 here.
-    EXPECT_LT(large, small + 200) << small << " allocations for " << kSmall << " zones, " << large << " for "
-                                  << kLarge;
+    EXPECT_LT(large, small + 200) << small << " allocations for " << kSmall << " zones, " << large << " for " << kLarge;
 }
 
 }  // namespace

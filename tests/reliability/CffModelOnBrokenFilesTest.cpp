@@ -63,26 +63,31 @@ void PrintTo(const BrokenCase& brokenCase, std::ostream* out) { *out << brokenCa
 
 const BrokenCase kBrokenCases[] = {
     {"empty", [](std::vector<char>) { return std::vector<char>{}; }},
-    {"not-hdf5", [](std::vector<char>) {
+    {"not-hdf5",
+     [](std::vector<char>) {
          const std::string text = "(39 (3 wall inlet))\n";
          return std::vector<char>(text.begin(), text.end());
      }},
-    {"truncated-in-superblock", [](std::vector<char> valid) {
+    {"truncated-in-superblock",
+     [](std::vector<char> valid) {
          valid.resize(40);
          return valid;
      }},
-    {"truncated-halfway", [](std::vector<char> valid) {
+    {"truncated-halfway",
+     [](std::vector<char> valid) {
          valid.resize(valid.size() / 2);
          return valid;
      }},
-    {"signature-damaged", [](std::vector<char> valid) {
+    {"signature-damaged",
+     [](std::vector<char> valid) {
          valid[1] = 'X';
          return valid;
      }},
     // Shifts the base address in the superblock: every object header then
     // reads from the wrong place. HDF5 keeps cache entries of the failed
     // reads, and its teardown at exit would print a paragraph of its own.
-    {"base-address-shifted", [](std::vector<char> valid) {
+    {"base-address-shifted",
+     [](std::vector<char> valid) {
          valid[24] = static_cast<char>(valid[24] ^ 4);
          return valid;
      }},

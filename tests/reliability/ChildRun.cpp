@@ -100,11 +100,11 @@ std::vector<Frame> framesOf(const std::string& report, std::size_t from) {
 }
 
 bool isRuntimeFrame(const Frame& frame) {
-    static const char* const runtimeModules[] = {"libasan", "libubsan", "liblsan", "libsanitizer",
+    static const char* const runtimeModules[] = {"libasan", "libubsan", "liblsan",  "libsanitizer",
                                                  "libc.so", "ld-linux", "libstdc++"};
-    static const char* const runtimeFunctions[] = {"__interceptor_", "__asan", "__sanitizer", "__ubsan",
-                                                   "__lsan", "malloc", "calloc", "realloc", "free",
-                                                   "operator new", "operator delete"};
+    static const char* const runtimeFunctions[] = {"__interceptor_", "__asan",       "__sanitizer",    "__ubsan",
+                                                   "__lsan",         "malloc",       "calloc",         "realloc",
+                                                   "free",           "operator new", "operator delete"};
     for (const char* module : runtimeModules) {
         if (frame.location.find(module) != std::string::npos) {
             return true;

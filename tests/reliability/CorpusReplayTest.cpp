@@ -3,8 +3,8 @@
 // runs hold the product to the same oracles as the fuzzers, and every input a
 // fuzzer ever failed on stays fixed.
 
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdint>
 #include <filesystem>
@@ -50,23 +50,24 @@ TEST_P(CorpusReplay, EveryInputPassesItsCheck) {
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
         const std::vector<char> bytes = cfftest::readFileBytes(input.string());
-        EXPECT_EQ(target.check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                               scratch.path().string()),
-                  "");
+        EXPECT_EQ(
+            target.check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), scratch.path().string()),
+            "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, CorpusReplay,
-    ::testing::Values(
-        Target{"split_tokens",
-               [](const std::uint8_t* d, std::size_t n, const std::string&) { return cffcheck::checkSplitter(d, n); }},
-        Target{"zone_catalogue",
-               [](const std::uint8_t* d, std::size_t n, const std::string&) { return cffcheck::checkCatalogue(d, n); }},
-        Target{"cell_zone_scans",
-               [](const std::uint8_t* d, std::size_t n, const std::string&) { return cffcheck::checkScans(d, n); }},
-        Target{"whole_build", [](const std::uint8_t* d, std::size_t n,
-                                 const std::string& dir) { return cffcheck::checkWholeBuild(d, n, dir); }}),
+    ::testing::Values(Target{"split_tokens", [](const std::uint8_t* d, std::size_t n,
+                                                const std::string&) { return cffcheck::checkSplitter(d, n); }},
+                      Target{"zone_catalogue", [](const std::uint8_t* d, std::size_t n,
+                                                  const std::string&) { return cffcheck::checkCatalogue(d, n); }},
+                      Target{"cell_zone_scans", [](const std::uint8_t* d, std::size_t n,
+                                                   const std::string&) { return cffcheck::checkScans(d, n); }},
+                      Target{"whole_build",
+                             [](const std::uint8_t* d, std::size_t n, const std::string& dir) {
+                                 return cffcheck::checkWholeBuild(d, n, dir);
+                             }}),
     [](const ::testing::TestParamInfo<Target>& target) { return std::string(target.param.name); });
 
 }  // namespace

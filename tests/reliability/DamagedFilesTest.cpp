@@ -195,8 +195,8 @@ TEST_F(DamagedFiles, AbsurdExtentsOfASideListAndASettingsBlock) {
     const std::vector<char> base = cfftest::readFileBytes(dir_.file("extents.h5"));
     std::vector<Damage> damages;
     for (const auto& [what, length] : {std::pair{"side-list", kSideListLength}, std::pair{"block", kBlockLength}}) {
-        for (std::uint64_t absurd : {std::uint64_t{1} << 31, std::uint64_t{1} << 40, std::uint64_t{1} << 62,
-                                     ~std::uint64_t{0}}) {
+        for (std::uint64_t absurd :
+             {std::uint64_t{1} << 31, std::uint64_t{1} << 40, std::uint64_t{1} << 62, ~std::uint64_t{0}}) {
             Damage damage{std::string(what) + "-of-" + std::to_string(absurd), base};
             ASSERT_GT(replaceLength(damage.bytes, length, absurd), 0u) << "no extent " << length << " in the file";
             damages.push_back(std::move(damage));
@@ -214,13 +214,12 @@ TEST(DamagedFileRegressions, ReadWithoutCrashAndWithinModestMemory) {
     constexpr long kModestKb = 1024 * 1024;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().string());
-        const cfftest::ChildOutcome outcome = cfftest::runInChild(1, [&](std::size_t) {
-            return cfftest::checkBrokenFile(entry.path().string());
-        });
+        const cfftest::ChildOutcome outcome =
+            cfftest::runInChild(1, [&](std::size_t) { return cfftest::checkBrokenFile(entry.path().string()); });
         EXPECT_TRUE(outcome.finished) << outcome.crash << "\n" << outcome.diagnostics;
         EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
-        EXPECT_LT(outcome.peakResidentKb, kModestKb) << "kB resident for a file of "
-                                                     << std::filesystem::file_size(entry.path()) << " bytes";
+        EXPECT_LT(outcome.peakResidentKb, kModestKb)
+            << "kB resident for a file of " << std::filesystem::file_size(entry.path()) << " bytes";
     }
 }
 

@@ -6,8 +6,8 @@
 // optional group is no error. The provider's own table of layout faults lives
 // with the CFF library's tests; this one follows the faults to the host.
 
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdint>
 #include <functional>
@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "cff-location-model/CreateRequest.h"
+#include "cff-location-model/IModelBuilder.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "cfflib/writer/RawCaseWriter.h"
-#include "cff-location-model/host/RecordingSink.h"
-#include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
-#include "cff-location-model/IModelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/checks/BrokenFileCheck.h"
 
@@ -123,28 +123,48 @@ struct Break {
 };
 
 const Break kBreaks[] = {
-    {"IdsOfWrongClass", [](Layout& l) {
+    {"IdsOfWrongClass",
+     [](Layout& l) {
          l.set("/zones/face/id", [](RawCaseWriter& out, const std::string& path) {
              out.writeFloats(path, {2}, std::vector<double>{3, 8});
          });
-     }, "/zones/face/id"},
-    {"InfoOfWrongRank", [](Layout& l) { l.set("/zones/face/info", ints(IntegerType::int32(), {12}, std::vector<std::int64_t>(12))); },
+     },
+     "/zones/face/id"},
+    {"InfoOfWrongRank",
+     [](Layout& l) { l.set("/zones/face/info", ints(IntegerType::int32(), {12}, std::vector<std::int64_t>(12))); },
      "/zones/face/info"},
-    {"NamesOfWrongLength", [](Layout& l) { l.set("/zones/cell/name", strings({3}, {"a", "b", "c"})); },
+    {"NamesOfWrongLength",
+     [](Layout& l) {
+         l.set("/zones/cell/name", strings({3}, {"a", "b", "c"}));
+     },
      "/zones/cell/name"},
-    {"OffsetsDecrease", [](Layout& l) { l.set("/zones/face/cells0_offsets", uints({3}, {0, 2, 1})); },
+    {"OffsetsDecrease",
+     [](Layout& l) {
+         l.set("/zones/face/cells0_offsets", uints({3}, {0, 2, 1}));
+     },
      "/zones/face/cells0_offsets"},
-    {"OffsetsOverrun", [](Layout& l) { l.set("/zones/face/cells1_offsets", uints({3}, {0, 1, 2})); },
+    {"OffsetsOverrun",
+     [](Layout& l) {
+         l.set("/zones/face/cells1_offsets", uints({3}, {0, 1, 2}));
+     },
      "/zones/face/cells1_offsets"},
-    {"DuplicateIdsAcrossClasses", [](Layout& l) { l.set("/zones/cell/id", ints(IntegerType::int64(), {2}, {5, 8})); },
+    {"DuplicateIdsAcrossClasses",
+     [](Layout& l) {
+         l.set("/zones/cell/id", ints(IntegerType::int64(), {2}, {5, 8}));
+     },
      "/zones/cell/id"},
-    {"IdBeyond32Bits", [](Layout& l) {
+    {"IdBeyond32Bits",
+     [](Layout& l) {
          l.set("/zones/cell/id", ints(IntegerType::int64(), {2}, {5, std::int64_t{1} << 35}));
-     }, "/zones/cell/id"},
-    {"SettingsBlockOfWrongType", [](Layout& l) {
+     },
+     "/zones/cell/id"},
+    {"SettingsBlockOfWrongType",
+     [](Layout& l) {
          l.set("/settings/Thread Variables", ints(IntegerType::int32(), {2}, {40, 41}));
-     }, "/settings/Thread Variables"},
-    {"SettingsBlockIsAGroup", [](Layout& l) { l.drop("/settings/Tavorin Variables").set("/settings/Tavorin Variables", group()); },
+     },
+     "/settings/Thread Variables"},
+    {"SettingsBlockIsAGroup",
+     [](Layout& l) { l.drop("/settings/Tavorin Variables").set("/settings/Tavorin Variables", group()); },
      "/settings/Tavorin Variables"},
     {"FaceGroupWithoutIds", [](Layout& l) { l.drop("/zones/face/id"); }, "/zones/face/id"},
     {"MissingSettingsGroup", [](Layout& l) { l.drop("/settings"); }, nullptr},

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "cff-location-model/CreateRequest.h"
+#include "cff-location-model/IModelBuilder.h"
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff/CffFileProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
 #include "cfflib/writer/writeCaseFile.h"
-#include "cff-location-model/host/RecordingSink.h"
-#include "cff-location-model/CreateRequest.h"
 #include "plugin/PluginShell.h"
-#include "cff-location-model/IModelBuilder.h"
 #include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrowingSink.h"

@@ -10,7 +10,7 @@
 namespace cfftest {
 namespace {
 
-std::size_t failAt = 0;     // 0: nothing fails
+std::size_t failAt = 0;  // 0: nothing fails
 std::size_t sinceArmed = 0;
 bool hasFailed = false;
 std::size_t liveCount = 0;

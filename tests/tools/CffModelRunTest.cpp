@@ -27,9 +27,19 @@ cfftest::ToolRun cffModel(std::vector<std::string> args) {
 zelvor::CaseDescription smallCase() {
     zelvor::CaseDescription d;
     d.faceZones = {
-        {.id = 3, .name = "mid", .type = "interior", .info = {0, 0, 0, 0, 0, 4}, .size = {0, 0, 0, 10},
-         .cells0 = {1}, .cells1 = {2}},
-        {.id = 5, .name = "side", .type = "wall", .info = {0, 0, 0, 0, 6, 0}, .size = {0, 0, 0, 3}, .cells0 = {2},
+        {.id = 3,
+         .name = "mid",
+         .type = "interior",
+         .info = {0, 0, 0, 0, 0, 4},
+         .size = {0, 0, 0, 10},
+         .cells0 = {1},
+         .cells1 = {2}},
+        {.id = 5,
+         .name = "side",
+         .type = "wall",
+         .info = {0, 0, 0, 0, 6, 0},
+         .size = {0, 0, 0, 3},
+         .cells0 = {2},
          .cells1 = {}},
     };
     d.cellZones = {
@@ -62,25 +72,25 @@ TEST_F(CffModelRun, TextReportOfACase) {
     const auto run = cffModel({file});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "case file " + file + "\n"
-              "face zones\n"
-              "  id  name  type      value\n"
-              "   3  mid   interior      4\n"
-              "   5  side  wall          0\n"
-              "cell zones\n"
-              "  id  name  type\n"
-              "   1  a     fluid\n"
-              "   2  b     fluid\n"
-              "links\n"
-              "  face zone  name  side 0  side 1\n"
-              "          3  mid   1       2\n"
-              "          5  side  2       -\n"
-              "pairs\n"
-              "  face zone  partner  periodic\n"
-              "          5        6  yes\n"
-              "largest zone size: 40\n"
-              "marked zones: 7\n");
+    EXPECT_EQ(run.out, "case file " + file +
+                           "\n"
+                           "face zones\n"
+                           "  id  name  type      value\n"
+                           "   3  mid   interior      4\n"
+                           "   5  side  wall          0\n"
+                           "cell zones\n"
+                           "  id  name  type\n"
+                           "   1  a     fluid\n"
+                           "   2  b     fluid\n"
+                           "links\n"
+                           "  face zone  name  side 0  side 1\n"
+                           "          3  mid   1       2\n"
+                           "          5  side  2       -\n"
+                           "pairs\n"
+                           "  face zone  partner  periodic\n"
+                           "          5        6  yes\n"
+                           "largest zone size: 40\n"
+                           "marked zones: 7\n");
 }
 
 TEST_F(CffModelRun, JsonIsOneDocumentForAllFiles) {
@@ -182,14 +192,18 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::vector<std::string>& form :
-             {std::vector<std::string>{"--json"}, {"--dot"}, {"--settings"}, {}, {"--summary"}, {"--summary", "--json"},
-              {"--description"}}) {
+        for (const std::vector<std::string>& form : {std::vector<std::string>{"--json"},
+                                                     {"--dot"},
+                                                     {"--settings"},
+                                                     {},
+                                                     {"--summary"},
+                                                     {"--summary", "--json"},
+                                                     {"--description"}}) {
             SCOPED_TRACE(testing::PrintToString(form));
             const bool scanError = std::string(c.kind) == "settings";
             // Only a build runs the settings scans.
-            if (scanError && (form == std::vector<std::string>{"--settings"} ||
-                              form == std::vector<std::string>{"--description"})) {
+            if (scanError &&
+                (form == std::vector<std::string>{"--settings"} || form == std::vector<std::string>{"--description"})) {
                 continue;
             }
             auto args = form;

@@ -63,8 +63,10 @@ TEST_F(CffWriteCaseRun, ReportsEveryProblemAndWritesNothing) {
     const std::string out = dir_.file("out.h5");
     const auto run = cfftest::runTool(cffwrite::run, {json, out});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "cff-write-case: " + json + ": /face_zones/0/name: must be a string or {\"base64\": ...}, not a number\n" +
-                           "cff-write-case: " + json + ": /face_zones/1/id: duplicate zone id 1 (first at /face_zones/0/id)\n" +
+    EXPECT_EQ(run.err, "cff-write-case: " + json +
+                           ": /face_zones/0/name: must be a string or {\"base64\": ...}, not a number\n" +
+                           "cff-write-case: " + json +
+                           ": /face_zones/1/id: duplicate zone id 1 (first at /face_zones/0/id)\n" +
                            "cff-write-case: " + json + ": /cell_zones/0: missing member \"id\"\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -88,8 +90,9 @@ TEST_F(CffWriteCaseRun, UnknownCellZonesInSideListsAreOnlyWarnedAbout) {
     const std::string out = dir_.file("out.h5");
     const auto run = cfftest::runTool(cffwrite::run, {json, out});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "cff-write-case: " + json +
-                           ": warning: /face_zones/0/cells1/0: names cell zone 8, which the description does not hold\n");
+    EXPECT_EQ(run.err,
+              "cff-write-case: " + json +
+                  ": warning: /face_zones/0/cells1/0: names cell zone 8, which the description does not hold\n");
     EXPECT_TRUE(std::filesystem::exists(out));
 }
 
@@ -113,11 +116,11 @@ TEST_F(CffWriteCaseRun, RefusesToReplaceAFileUnlessForced) {
 TEST_F(CffWriteCaseRun, MissingDescriptionAndUsageErrors) {
     const auto missing = cfftest::runTool(cffwrite::run, {dir_.file("none.json"), dir_.file("out.h5")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err,
-              "cff-write-case: " + dir_.file("none.json") +
-                  ": cannot open the description: No such file or directory\n");
+    EXPECT_EQ(missing.err, "cff-write-case: " + dir_.file("none.json") +
+                               ": cannot open the description: No such file or directory\n");
 
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only-one.json"}, {"a", "b", "c"}, {"--frce", "a", "b"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{}, {"only-one.json"}, {"a", "b", "c"}, {"--frce", "a", "b"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const auto run = cfftest::runTool(cffwrite::run, args);
         EXPECT_EQ(run.status, 2);

@@ -9,8 +9,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "cff/CffFormatError.h"
 #include "cff-location-model/host/PluginError.h"
+#include "cff/CffFormatError.h"
 
 namespace {
 

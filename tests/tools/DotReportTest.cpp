@@ -29,14 +29,10 @@ TEST(DotReport, QuotesWhatGraphvizWouldInterpret) {
         std::string text;
         std::string expected;
     } cases[] = {
-        {"plain", "wall-1", "wall-1"},
-        {"quote", "a\"b", "a\\\"b"},
-        {"backslash", "a\\nb", "a\\\\\\\\nb"},
-        {"ampersand", "a&amp;b", "a&amp;amp;b"},
-        {"newline", "a\nb", "a\\\\x0Ab"},
-        {"invalid utf-8", "\xFF", "\\\\xFF"},
-        {"valid utf-8", "\xC3\xBC", "\xC3\xBC"},
-        {"brace and semicolon", "a}; b", "a}; b"},
+        {"plain", "wall-1", "wall-1"},           {"quote", "a\"b", "a\\\"b"},
+        {"backslash", "a\\nb", "a\\\\\\\\nb"},   {"ampersand", "a&amp;b", "a&amp;amp;b"},
+        {"newline", "a\nb", "a\\\\x0Ab"},        {"invalid utf-8", "\xFF", "\\\\xFF"},
+        {"valid utf-8", "\xC3\xBC", "\xC3\xBC"}, {"brace and semicolon", "a}; b", "a}; b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

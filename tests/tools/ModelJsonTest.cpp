@@ -85,8 +85,7 @@ TEST(JsonDocument, ModelsErrorsAndSummariesInTheOrderGiven) {
     EXPECT_EQ(parsed["files"][0]["file"], "a\xEF\xBF\xBD.h5");
     EXPECT_EQ(parsed["files"][0]["zones"][0]["name"], "bad\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(parsed["files"][0]["zones"][0]["type"], "ok\xE2\x82\xAC");
-    EXPECT_EQ(parsed["files"][1],
-              json::parse(R"({"file": "gone.h5",
+    EXPECT_EQ(parsed["files"][1], json::parse(R"({"file": "gone.h5",
                               "error": {"kind": "not-found", "message": "gone.h5: no such file"}})"));
     EXPECT_EQ(parsed["files"][2], json::parse(R"({"file": "s.h5", "summary": {
         "face_zones": 4, "cell_zones": 2, "other_zones": 0, "links": 6, "pairs": 2, "periodic_pairs": 1,

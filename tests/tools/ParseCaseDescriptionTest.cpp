@@ -6,8 +6,8 @@
 
 namespace {
 
-using nlohmann::json;
 using cffwrite::DescriptionProblem;
+using nlohmann::json;
 
 std::vector<std::string> described(const std::vector<DescriptionProblem>& problems) {
     std::vector<std::string> lines;
@@ -60,22 +60,28 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
         std::vector<std::string> errors;
     } cases[] = {
         {"not an object", "[1]", {"must be an object, not an array"}},
-        {"unknown top-level member", R"({"face_zone": []})",
+        {"unknown top-level member",
+         R"({"face_zone": []})",
          {"/face_zone: unknown member (expected one of: cell_zones, face_zones, settings)"}},
-        {"zones not an array", R"({"cell_zones": {"id": 1}})", {"/cell_zones: must be an array of cell zones, not an object"}},
+        {"zones not an array",
+         R"({"cell_zones": {"id": 1}})",
+         {"/cell_zones: must be an array of cell zones, not an object"}},
         {"zone not an object", R"({"face_zones": [7]})", {"/face_zones/0: must be an object, not a number"}},
         {"missing id", R"({"cell_zones": [{"name": "x"}]})", {"/cell_zones/0: missing member \"id\""}},
-        {"id of wrong type", R"({"face_zones": [{"id": "3"}, {"id": 1.5}]})",
+        {"id of wrong type",
+         R"({"face_zones": [{"id": "3"}, {"id": 1.5}]})",
          {"/face_zones/0/id: must be an integer, not a string",
           "/face_zones/1/id: must be an integer, not a fractional number"}},
-        {"id out of range", R"({"cell_zones": [{"id": 2147483648}, {"id": -2147483649}, {"id": -2147483648}]})",
+        {"id out of range",
+         R"({"cell_zones": [{"id": 2147483648}, {"id": -2147483649}, {"id": -2147483648}]})",
          {"/cell_zones/0/id: 2147483648 does not fit a signed 32-bit integer (-2147483648 to 2147483647)",
           "/cell_zones/1/id: -2147483649 does not fit a signed 32-bit integer (-2147483648 to 2147483647)"}},
         {"duplicate ids across classes",
          R"({"face_zones": [{"id": 3}, {"id": 4}, {"id": 3}], "cell_zones": [{"id": 4}]})",
          {"/face_zones/2/id: duplicate zone id 3 (first at /face_zones/0/id)",
           "/cell_zones/0/id: duplicate zone id 4 (first at /face_zones/1/id)"}},
-        {"name and type not strings", R"({"cell_zones": [{"id": 1, "name": 5, "type": null}]})",
+        {"name and type not strings",
+         R"({"cell_zones": [{"id": 1, "name": 5, "type": null}]})",
          {"/cell_zones/0/name: must be a string or {\"base64\": ...}, not a number",
           "/cell_zones/0/type: must be a string or {\"base64\": ...}, not null"}},
         {"bytes as base64",
@@ -83,10 +89,10 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
              "settings": {"a": {"base64": 7}, "b": {}}})",
          {"/cell_zones/0/name/base64: not base64 (RFC 4648, padded with \"=\")",
           "/cell_zones/0/type/b64: unknown member (expected one of: base64)",
-          "/cell_zones/0/type: missing member \"base64\"",
-          "/settings/a/base64: must be a string, not a number",
+          "/cell_zones/0/type: missing member \"base64\"", "/settings/a/base64: must be a string, not a number",
           "/settings/b: missing member \"base64\""}},
-        {"unknown zone member", R"({"cell_zones": [{"id": 1, "cells0": [2]}]})",
+        {"unknown zone member",
+         R"({"cell_zones": [{"id": 1, "cells0": [2]}]})",
          {"/cell_zones/0/cells0: unknown member (expected one of: id, info, name, size, type)"}},
         {"info kinds out of range",
          R"({"face_zones": [{"id": 1, "info": {"6": 1, "01": 1, "x": 1}}], "cell_zones": [{"id": 2, "info": {"2": 1}}]})",
@@ -94,20 +100,25 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
           "/face_zones/0/info/6: not a kind number: expected 0 to 5",
           "/face_zones/0/info/x: not a kind number: expected 0 to 5",
           "/cell_zones/0/info/2: not a kind number: expected 0 to 1"}},
-        {"info as array", R"({"face_zones": [{"id": 1, "info": [0, 1]}]})",
+        {"info as array",
+         R"({"face_zones": [{"id": 1, "info": [0, 1]}]})",
          {"/face_zones/0/info: must be an object from kind numbers to values, not an array"}},
-        {"negative and fractional sizes", R"({"cell_zones": [{"id": 1, "size": {"3": -1, "2": 0.5}}]})",
+        {"negative and fractional sizes",
+         R"({"cell_zones": [{"id": 1, "size": {"3": -1, "2": 0.5}}]})",
          {"/cell_zones/0/size/2: must be a non-negative integer, not a fractional number",
           "/cell_zones/0/size/3: -1 does not fit an unsigned 64-bit integer (0 to 18446744073709551615)"}},
-        {"integers beyond 64 bits", R"({"cell_zones": [{"id": 1e30, "size": {"3": 18446744073709551616}}]})",
+        {"integers beyond 64 bits",
+         R"({"cell_zones": [{"id": 1e30, "size": {"3": 18446744073709551616}}]})",
          {"/cell_zones/0/id: 1e+30 does not fit a signed 32-bit integer (-2147483648 to 2147483647)",
           "/cell_zones/0/size/3: 1.8446744073709552e+19 does not fit an unsigned 64-bit integer "
           "(0 to 18446744073709551615)"}},
-        {"side list entries", R"({"face_zones": [{"id": 1, "cells0": 2, "cells1": [1, "2", 3000000000]}]})",
+        {"side list entries",
+         R"({"face_zones": [{"id": 1, "cells0": 2, "cells1": [1, "2", 3000000000]}]})",
          {"/face_zones/0/cells0: must be an array of cell zone ids, not a number",
           "/face_zones/0/cells1/1: must be an integer, not a string",
           "/face_zones/0/cells1/2: 3000000000 does not fit a signed 32-bit integer (-2147483648 to 2147483647)"}},
-        {"settings", R"({"settings": {"": "x", "a/b": "x", ".": "x", "..": "x", "n": 3, "lines": ["a", 1]}})",
+        {"settings",
+         R"({"settings": {"": "x", "a/b": "x", ".": "x", "..": "x", "n": 3, "lines": ["a", 1]}})",
          {"/settings/: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
           "/settings/.: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
           "/settings/..: a settings block name must be non-empty, not \".\" or \"..\", and hold no \"/\" or NUL",
@@ -129,10 +140,11 @@ TEST(ParseCaseDescription, SideListsNamingUnknownCellZonesAreWarnings) {
     })"));
     EXPECT_EQ(described(parsed.errors),
               std::vector<std::string>{"/face_zones/1/cells0/0: must be an integer, not a string"});
-    EXPECT_EQ(described(parsed.warnings),
-              (std::vector<std::string>{"/face_zones/0/cells0/1: names cell zone 7, which the description does not hold",
-                                        "/face_zones/0/cells1/0: names cell zone 5, which the description does not hold",
-                                        "/face_zones/1/cells0/1: names cell zone 9, which the description does not hold"}));
+    EXPECT_EQ(
+        described(parsed.warnings),
+        (std::vector<std::string>{"/face_zones/0/cells0/1: names cell zone 7, which the description does not hold",
+                                  "/face_zones/0/cells1/0: names cell zone 5, which the description does not hold",
+                                  "/face_zones/1/cells0/1: names cell zone 9, which the description does not hold"}));
     EXPECT_EQ(parsed.description.faceZones[0].cells0, (std::vector<std::int32_t>{1, 7}));
 }
 

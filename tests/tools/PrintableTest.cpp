@@ -1,5 +1,5 @@
-#include "tools/report/printable.h"
 #include "tools/common/utf8.h"
+#include "tools/report/printable.h"
 
 #include <gtest/gtest.h>
 

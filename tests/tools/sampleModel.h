@@ -10,12 +10,8 @@ namespace cfftest {
 inline gtm::host::CollectedModel sampleModel() {
     gtm::host::CollectedModel model;
     model.zones = {
-        {3, "inlet", 1, "velocity-inlet", 12},
-        {4, "side-a", 1, "periodic", 0},
-        {5, "side-b", 1, "periodic", 0},
-        {6, "junction", 1, "interior", -4},
-        {1, "fluid-main", 2, "fluid", -1},
-        {2, "", 2, "fluid", -1},
+        {3, "inlet", 1, "velocity-inlet", 12}, {4, "side-a", 1, "periodic", 0},   {5, "side-b", 1, "periodic", 0},
+        {6, "junction", 1, "interior", -4},    {1, "fluid-main", 2, "fluid", -1}, {2, "", 2, "fluid", -1},
     };
     model.links = {
         {1, 3, 0}, {1, 4, 0}, {1, 5, 0}, {1, 6, 0}, {2, 6, 1}, {2, 9, 0},

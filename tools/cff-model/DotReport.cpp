@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "tools/report/printable.h"
 #include "cff-location-model/IModelSink.h"
+#include "tools/report/printable.h"
 
 namespace cffmodel {
 namespace {

@@ -10,8 +10,9 @@ namespace cffmodel {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"Prints the location model of CFF case files, as the CFF plug-in reads it.", "cff-model"};
     app.set_version_flag("--version", std::string("cff-model ") + CFF_VERSION, "Print the version and exit");
-    app.footer("Exit status: 0 when every file was reported, 1 when a file or the plug-in failed, 2 for a usage "
-               "error.");
+    app.footer(
+        "Exit status: 0 when every file was reported, 1 when a file or the plug-in failed, 2 for a usage "
+        "error.");
 
     Options options;
     bool json = false;
@@ -19,13 +20,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     bool settings = false;
     bool description = false;
     const std::string output = "Output (a readable report per file when none is given)";
-    auto* jsonFlag = app.add_flag("--json", json, "One JSON document for all files, failed ones included")
-                         ->group(output);
+    auto* jsonFlag =
+        app.add_flag("--json", json, "One JSON document for all files, failed ones included")->group(output);
     auto* summaryFlag =
         app.add_flag("--summary", options.summary, "One line per file (with --json: one object per file)")
             ->group(output);
-    auto* dotFlag = app.add_flag("--dot", dot, "One Graphviz graph of the zone connectivity, a cluster per file")
-                        ->group(output);
+    auto* dotFlag =
+        app.add_flag("--dot", dot, "One Graphviz graph of the zone connectivity, a cluster per file")->group(output);
     auto* settingsFlag =
         app.add_flag("--settings", settings, "The file's \"Location Model\" settings text, byte for byte")
             ->group(output);

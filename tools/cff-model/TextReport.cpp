@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "cff-location-model/IModelSink.h"
 #include "tools/cff-model/Table.h"
 #include "tools/report/printable.h"
-#include "cff-location-model/IModelSink.h"
 
 namespace cffmodel {
 namespace {
@@ -93,8 +93,8 @@ void printLinks(std::ostream& out, const CollectedModel& model) {
         Table odd({{"cell zone", Align::Right}, {"face zone", Align::Right}, {"side", Align::Right}});
         for (const auto& link : model.links) {
             if (link.side != 0 && link.side != 1) {
-                odd.addRow({std::to_string(link.cellZoneId), std::to_string(link.faceZoneId),
-                            std::to_string(link.side)});
+                odd.addRow(
+                    {std::to_string(link.cellZoneId), std::to_string(link.faceZoneId), std::to_string(link.side)});
             }
         }
         printSection(out, "links with other sides", odd);

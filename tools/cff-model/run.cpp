@@ -78,7 +78,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (options.form != OutputForm::Description) {
         try {
             manager = std::make_unique<gtm::host::PluginManager>(options.pluginPath.empty() ? defaultPluginPath()
-                                                                                             : options.pluginPath);
+                                                                                            : options.pluginPath);
             builder = manager->createModelBuilder("CFF");
         } catch (const std::exception& e) {
             pluginError = CaseError(cffreport::ErrorKind::Plugin, cffreport::printable(e.what()));

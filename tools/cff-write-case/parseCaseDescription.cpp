@@ -10,8 +10,8 @@
 #include <string>
 
 #include "cfflib/casefile/settingsBlockName.h"
-#include "tools/common/base64.h"
 #include "tools/cff-write-case/jsonPointer.h"
+#include "tools/common/base64.h"
 
 namespace cffwrite {
 namespace {
@@ -220,7 +220,7 @@ ParsedDescription parseCaseDescription(const json& document) {
     if (!check.object(document, "", {"face_zones", "cell_zones", "settings"})) return result;
 
     auto& description = result.description;
-    std::map<std::int32_t, std::string> idPaths;  // where each id was first given
+    std::map<std::int32_t, std::string> idPaths;                 // where each id was first given
     std::vector<std::pair<std::int32_t, std::string>> sideRefs;  // cell zone ids in side lists
     const auto noteId = [&](const std::string& path, std::int32_t id) {
         const auto [it, inserted] = idPaths.emplace(id, childPath(path, "id"));

@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "cfflib/writer/writeCaseFile.h"
-#include "tools/common/exitStatus.h"
 #include "tools/cff-write-case/parseCaseDescription.h"
 #include "tools/cff-write-case/readDescriptionDocument.h"
+#include "tools/common/exitStatus.h"
 
 namespace cffwrite {
 namespace {
@@ -124,8 +124,9 @@ int writeCase(const Arguments& args, std::istream& in, std::ostream& err) {
 int runWithInput(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     CLI::App app{"Writes a CFF case file from a JSON case description.", "cff-write-case"};
     app.set_version_flag("--version", std::string("cff-write-case ") + CFF_VERSION, "Print the version and exit");
-    app.footer("Exit status: 0 when the case file was written, 1 for an invalid description, an existing file or a "
-               "write failure, 2 for a usage error.");
+    app.footer(
+        "Exit status: 0 when the case file was written, 1 for an invalid description, an existing file or a "
+        "write failure, 2 for a usage error.");
     Arguments arguments;
     app.add_option("description", arguments.descriptionPath, "The case description (JSON); - for standard input")
         ->required()

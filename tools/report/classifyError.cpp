@@ -7,9 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cff-location-model/host/PluginError.h"
 #include "cff/CffFormatError.h"
 #include "cfflib/casefile/caseFileRefusal.h"
-#include "cff-location-model/host/PluginError.h"
 #include "tools/report/printable.h"
 
 namespace cffreport {

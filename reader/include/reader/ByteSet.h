@@ -22,9 +22,7 @@ private:
 // The white-space bytes of the classic locale: " \t\n\v\f\r".
 inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
-inline constexpr bool isWhiteSpace(char byte) noexcept {
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
-}
+inline constexpr bool isWhiteSpace(char byte) noexcept { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
 inline constexpr bool isDigit(char byte) noexcept { return byte >= '0' && byte <= '9'; }
 

@@ -63,7 +63,7 @@ private:
     // empty slot holds a default view, whose data is null.
     static bool isPresent(const Entry& slot) noexcept { return slot.second.data() != nullptr; }
 
-    bool listed_ = false;  // false: slots_ holds the entries; true: records_
+    bool listed_ = false;                    // false: slots_ holds the entries; true: records_
     std::int64_t first_ = 0;                 // id of slots_[0]
     std::int64_t lowest_ = 0, highest_ = 0;  // ids actually stored in slots_
     std::vector<Entry> slots_;

@@ -16,8 +16,7 @@ void forEachThreadRecord(std::string_view text, ThreadRecordVisitor visit, void*
 template <typename Visit>
 void forEachThreadRecord(std::string_view text, Visit& visit) {
     forEachThreadRecord(
-        text, [](void* context, const ThreadRecordFields& record) { (*static_cast<Visit*>(context))(record); },
-        &visit);
+        text, [](void* context, const ThreadRecordFields& record) { (*static_cast<Visit*>(context))(record); }, &visit);
 }
 
 }  // namespace gtm::import

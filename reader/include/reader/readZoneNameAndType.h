@@ -14,8 +14,8 @@ namespace gtm::import {
 // null and is asked only when a string is missing, so a caller can look
 // entries up in its own catalogue.
 template <typename FindEntry>
-void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, std::string& name,
-                         std::string& type, FindEntry findEntry) {
+void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, std::string& name, std::string& type,
+                         FindEntry findEntry) {
     provider.getZoneStringInfo(zoneId, zelvor::CffZoneStringInfoType::Name, name);
     provider.getZoneStringInfo(zoneId, zelvor::CffZoneStringInfoType::Type, type);
     if (!name.empty() && !type.empty()) {

@@ -1,9 +1,9 @@
 #include <set>
 
 #include "cff-location-model/CreateRequest.h"
+#include "cff-location-model/IModelBuilder.h"
 #include "cff-location-model/PluginServices.h"
 #include "cff-location-model/RegisterParams.h"
-#include "cff-location-model/IModelBuilder.h"
 #include "tests/host/fakes/FakePluginState.h"
 
 // A plug-in with the real ABI and a trivial builder, so the manager's tests
@@ -83,5 +83,4 @@ FAKE_EXPORT PF_ExitFunc PF_initPlugin(const PluginServices* services) {
     other = RegisterParams{0, nullptr, nullptr};
     return registerObject(context, "IModelBuilder", "CFF", &params) < 0 ? nullptr : &ExitFunc;
 }
-
 }

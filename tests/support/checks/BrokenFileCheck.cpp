@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff/CffFileProvider.h"
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
 #include "cfflib/hdf/Hdf5Diagnostics.h"
-#include "cff-location-model/host/RecordingSink.h"
 #include "reader/CommonFileReader.h"
 #include "reader/SettingsBlocks.h"
 

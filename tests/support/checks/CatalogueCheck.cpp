@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "reader/FlatZoneCatalogue.h"
+#include "reader/ZoneCatalogue.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/ReferenceCatalogue.h"
-#include "reader/FlatZoneCatalogue.h"
-#include "reader/ZoneCatalogue.h"
 
 namespace cffcheck {
 namespace {
@@ -47,8 +47,9 @@ std::string checkFlatLookups(const std::string& text, const gtm::import::ZoneCat
         const gtm::import::FlatZoneCatalogue::Entry* found = flat.find(id);
         if (found == nullptr || found->first != entry.first || found->second != entry.second) {
             return "the flat catalogue of " + quoted(text) + " gives id " + std::to_string(id) +
-                   (found == nullptr ? " no entry" : " (" + quoted(std::string(found->first)) + ", " +
-                                                          quoted(std::string(found->second)) + ")");
+                   (found == nullptr
+                        ? " no entry"
+                        : " (" + quoted(std::string(found->first)) + ", " + quoted(std::string(found->second)) + ")");
         }
         for (const std::int64_t near : {std::int64_t{id} - 1, std::int64_t{id} + 1}) {
             const bool inRange = near >= INT32_MIN && near <= INT32_MAX;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "reader/CellZoneScans.h"
+#include "reader/sortUniqueZoneIds.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/ReferenceScans.h"
-#include "reader/CellZoneScans.h"
-#include "reader/sortUniqueZoneIds.h"
 
 namespace cffcheck {
 namespace {
@@ -104,7 +104,8 @@ void collectIntoList(MarkedZoneSet& set, const std::function<void(std::vector<st
 std::string checkScans(const std::uint8_t* data, std::size_t size) {
     const std::string text = asText(data, size);
     std::string failure = compare(
-        "collectRecord69ZoneInText", text, [&](MarkedZoneSet& set) { gtm::import::collectRecord69ZoneInText(text, set); },
+        "collectRecord69ZoneInText", text,
+        [&](MarkedZoneSet& set) { gtm::import::collectRecord69ZoneInText(text, set); },
         [&](MarkedZoneSet& set) { referenceRecord69Zone(text, set); });
     if (!failure.empty()) {
         return failure;

@@ -52,8 +52,7 @@ std::string slowTrimRight(const std::string& text, const std::string& set) {
 }
 
 std::vector<std::string> slowSplitTokens(const std::string& input, const std::string& delimiters,
-                                         const std::string& quotes, const std::string& terminators,
-                                         bool keepEmpty) {
+                                         const std::string& quotes, const std::string& terminators, bool keepEmpty) {
     std::vector<std::string> tokens;
     const std::string stop = delimiters + quotes + terminators;
 

@@ -10,8 +10,7 @@ namespace cffcheck {
 // "no position". Fuzz targets and replay tests compare the product splitter
 // against it.
 std::vector<std::string> slowSplitTokens(const std::string& input, const std::string& delimiters,
-                                         const std::string& quotes, const std::string& terminators,
-                                         bool keepEmpty);
+                                         const std::string& quotes, const std::string& terminators, bool keepEmpty);
 
 // Strips the bytes of set from the front (back) of text.
 std::string slowTrimLeft(const std::string& text, const std::string& set);

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
+#include "reader/splitTokens.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/SlowSplitter.h"
-#include "reader/splitTokens.h"
 
 namespace cffcheck {
 namespace {

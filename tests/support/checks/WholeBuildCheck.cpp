@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "cff-location-model/host/RecordingSink.h"
 #include "cff/CffFileProvider.h"
 #include "cfflib/writer/CaseDescription.h"
 #include "cfflib/writer/writeCaseFile.h"
+#include "reader/CommonFileReader.h"
+#include "reader/SettingsBlocks.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
 #include "tests/support/checks/ReferenceCatalogue.h"
 #include "tests/support/checks/ReferenceScans.h"
-#include "cff-location-model/host/RecordingSink.h"
-#include "reader/CommonFileReader.h"
-#include "reader/SettingsBlocks.h"
 
 namespace cffcheck {
 namespace {
@@ -133,8 +133,7 @@ std::string checkWholeBuild(const std::uint8_t* data, std::size_t size, const st
     FuzzInput in(data, size);
     const std::string threadText = in.take(in.twoBytes());
     const std::string tavorinText = in.rest();
-    const std::string inputs =
-        "Thread Variables " + quoted(threadText) + ", Tavorin Variables " + quoted(tavorinText);
+    const std::string inputs = "Thread Variables " + quoted(threadText) + ", Tavorin Variables " + quoted(tavorinText);
 
     zelvor::CaseDescription description = fixedZones();
     description.settings = {{gtm::import::kThreadVariablesBlock, threadText},

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "cff-location-model/host/CollectedModel.h"
 #include "cff-location-model/IModelSink.h"
+#include "cff-location-model/host/CollectedModel.h"
 #include "cff-location-model/host/HostExport.h"
 
 namespace gtm::host {

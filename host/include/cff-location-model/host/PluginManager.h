@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cff-location-model/host/Registration.h"
 #include "cff-location-model/IModelBuilder.h"
 #include "cff-location-model/host/HostExport.h"
+#include "cff-location-model/host/Registration.h"
 
 namespace gtm::host {
 
@@ -44,8 +44,7 @@ enum class RegistrationPolicy { Accept, Refuse };
 // plug-in it drives, it expects one call at a time.
 class CFF_HOST_EXPORT PluginManager {
 public:
-    explicit PluginManager(const std::string& pluginPath,
-                           RegistrationPolicy policy = RegistrationPolicy::Accept);
+    explicit PluginManager(const std::string& pluginPath, RegistrationPolicy policy = RegistrationPolicy::Accept);
     ~PluginManager();
     PluginManager(const PluginManager&) = delete;
     PluginManager& operator=(const PluginManager&) = delete;
@@ -60,8 +59,7 @@ public:
     // Calls the create callback of the registration; throws PluginError when
     // nothing is registered under that name and key or after shutdown.
     // Returns what the callback returns, possibly null.
-    void* createObject(const std::string& interfaceName, const std::string& key,
-                       const std::string& typeName);
+    void* createObject(const std::string& interfaceName, const std::string& key, const std::string& typeName);
     // Calls the destroy callback and returns its result; throws PluginError
     // like createObject.
     int destroyObject(const std::string& interfaceName, const std::string& key, void* object);

@@ -34,9 +34,7 @@ public:
     std::optional<Duplicate> buildIndex();
 
     std::optional<Location> find(std::int32_t id) const;
-    const ZoneColumns& columns(CffZoneClass zoneClass) const {
-        return zoneClass == CffZoneClass::Face ? face : cell;
-    }
+    const ZoneColumns& columns(CffZoneClass zoneClass) const { return zoneClass == CffZoneClass::Face ? face : cell; }
 
 private:
     // Ids of real files lie close together: then the index is a table with a

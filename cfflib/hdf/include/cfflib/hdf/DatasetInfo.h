@@ -27,8 +27,8 @@ struct DatasetInfo {
     std::vector<std::uint64_t> dims;  // empty for scalar and null dataspaces
 
     std::uint64_t storedBytes = 0;  // bytes the file holds for the data (compressed, if so)
-    bool externalStorage = false;  // raw data kept in other files
-    bool virtualLayout = false;    // data mapped from other datasets, maybe other files
+    bool externalStorage = false;   // raw data kept in other files
+    bool virtualLayout = false;     // data mapped from other datasets, maybe other files
 };
 
 }  // namespace zelvor::hdf

@@ -9,13 +9,13 @@ namespace zelvor::hdf {
 // The result of resolving an absolute path inside one file.
 struct HdfObjectLookup {
     enum class Found {
-        Absent,        // a link on the path does not exist
+        Absent,  // a link on the path does not exist
         Group,
         Dataset,
-        OtherObject,   // e.g. a committed datatype
-        ExternalLink,  // a link that points into another file
-        OtherLink,     // a user-defined link kind
-        Dangling,      // a soft link whose target does not exist
+        OtherObject,       // e.g. a committed datatype
+        ExternalLink,      // a link that points into another file
+        OtherLink,         // a user-defined link kind
+        Dangling,          // a soft link whose target does not exist
         RefusedTraversal,  // a soft link whose target passes an external link
     };
 

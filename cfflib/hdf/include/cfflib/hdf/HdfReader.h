@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "cff/OpenRefusal.h"
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfObjectLookup.h"
-#include "cff/OpenRefusal.h"
 
 namespace zelvor::hdf {
 

@@ -31,8 +31,8 @@ public:
     // A chunked integer dataset of the given extent whose data is never
     // written, so that it takes no room in the file whatever its size.
     void declareIntegers(const std::string& path, IntegerType type, const std::vector<std::uint64_t>& dims);
-    void writeFloats(const std::string& path, const std::vector<std::uint64_t>& dims,
-                     std::span<const double> values, StorageLayout layout);
+    void writeFloats(const std::string& path, const std::vector<std::uint64_t>& dims, std::span<const double> values,
+                     StorageLayout layout);
     // A 1-D unsigned 8-bit dataset holding bytes exactly.
     void writeBytes(const std::string& path, std::string_view bytes, StorageLayout layout);
     // Raw bytes, every element of length bytes; shorter values are filled
@@ -55,8 +55,8 @@ public:
     void close();
 
 private:
-    void writeDataset(const std::string& path, hid_t fileType, hid_t memoryType,
-                      const std::vector<std::uint64_t>& dims, const void* data, StorageLayout layout);
+    void writeDataset(const std::string& path, hid_t fileType, hid_t memoryType, const std::vector<std::uint64_t>& dims,
+                      const void* data, StorageLayout layout);
 
     HdfId file_;
 };

@@ -41,8 +41,7 @@ public:
     void writeIntegers(const std::string& path, IntegerType type, const Dims& dims,
                        std::span<const std::int64_t> values, StorageLayout layout = StorageLayout::Contiguous);
     void writeUnsignedIntegers(const std::string& path, IntegerType type, const Dims& dims,
-                               std::span<const std::uint64_t> values,
-                               StorageLayout layout = StorageLayout::Contiguous);
+                               std::span<const std::uint64_t> values, StorageLayout layout = StorageLayout::Contiguous);
     // An integer dataset of any extent, huge ones included, whose data is
     // never written: chunked storage that takes no room in the file.
     void declareIntegers(const std::string& path, IntegerType type, const Dims& dims);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "cff-location-model/host/CollectedModel.h"
 #include "cff-location-model/IModelBuilder.h"
+#include "cff-location-model/host/CollectedModel.h"
 
 namespace cffmodel {
 

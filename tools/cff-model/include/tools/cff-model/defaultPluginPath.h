@@ -8,7 +8,8 @@ namespace cffmodel {
 // the build, ../lib/cff-location-model/LocationModel.cff.plugin.so for the
 // default layout) from the executable's folder. It is found from
 // /proc/self/exe, never from the current directory, so a build tree and an
-// installed prefix, moved or not, both work from anywhere. Throws std::runtime_error when the executable cannot be located.
+// installed prefix, moved or not, both work from anywhere. Throws std::runtime_error when the executable cannot be
+// located.
 std::string defaultPluginPath();
 
 }  // namespace cffmodel
