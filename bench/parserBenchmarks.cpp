@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "reader/FlatZoneCatalogue.h"
 #include "reader/MarkedZoneSet.h"
 #include "reader/ZoneCatalogue.h"
+#include "reader/sortUniqueZoneIds.h"
 #include "reader/splitTokens.h"
 
 namespace cffbench {
@@ -137,7 +139,16 @@ bool record69MarksZone6(const std::string& text) {
     return zones.size() == 1 && zones.count(6) == 1;
 }
 
+// The scan as the build runs it: ids gathered in a list made unique once.
 bool dualCellZonesMarkZones(const std::string& text) {
+    std::vector<std::int32_t> zones;
+    gtm::import::collectDualCellZonesInText(text, zones);
+    gtm::import::sortUniqueZoneIds(zones);
+    return !zones.empty();
+}
+
+// The scan into the ordered set of its public interface.
+bool dualCellZonesMarkZonesInSet(const std::string& text) {
     gtm::import::MarkedZoneSet zones;
     gtm::import::collectDualCellZonesInText(text, zones);
     return !zones.empty();
@@ -172,6 +183,7 @@ void registerParserBenchmarks() {
         {"catalogue-map/typical", typicalThreadVariables, catalogueMapHoldsZones, threadOpener},
         {"record69/at-end", record69AtEnd, record69MarksZone6, "(69 ("},
         {"dual-cell-zones/groups", dualCellZonesOfSize, dualCellZonesMarkZones, dualOpener},
+        {"dual-cell-zones-set/groups", dualCellZonesOfSize, dualCellZonesMarkZonesInSet, dualOpener},
         {"splitter/blank-fields", blankSeparatedFields, splitWith(""), " "},
         {"splitter/quoted-pieces", quotedPieces, splitWith("'"), "'"},
     };

@@ -50,8 +50,9 @@ def failed(entry):
 
 
 # Throughput targets of the parsers, in bytes per second, by the start of
-# the benchmark's name.
-PARSER_TARGETS = {"catalogue/": 1e9, "splitter/": 500e6, "dual-cell-zones": 1e9, "record69/": 4e9}
+# the benchmark's name. The scan into the ordered set (dual-cell-zones-set/) is
+# shown for comparison: the build no longer runs it, so it has no target.
+PARSER_TARGETS = {"catalogue/": 1e9, "splitter/": 500e6, "dual-cell-zones/": 1e9, "record69/": 4e9}
 
 
 def parser_verdict(kind, entry):

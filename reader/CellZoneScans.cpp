@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cff/CffFileProvider.h"
+#include "reader/ByteMaskScanner.h"
 #include "reader/ByteSet.h"
 #include "reader/HostScanner.h"
 #include "reader/SettingsBlocks.h"
@@ -44,22 +47,21 @@ std::int32_t zoneIdOf(std::string_view field) {
     return parseZoneId(field);
 }
 
-}  // namespace
-
-void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones) {
+// The third field of the first record 69, if there is one.
+std::optional<std::string_view> record69Field(const std::string& text) {
     const HostScanner scanner{std::string(kRecord69Opener)};
     std::uint64_t offset = 0;
     if (!scanner.search(text, offset)) {
-        return;
+        return std::nullopt;
     }
     const std::size_t afterOpener = static_cast<std::size_t>(offset) + kRecord69Opener.size();
     const std::size_t open = text.find('(', afterOpener);
     if (open == std::string_view::npos) {
-        return;
+        return std::nullopt;
     }
     const std::size_t close = text.find(')', open);
     if (close == std::string_view::npos) {
-        return;
+        return std::nullopt;
     }
     // Fields are blank-separated, parentheses kept; only the third counts.
     std::size_t index = 0;
@@ -69,49 +71,76 @@ void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones) {
             third = field;
         }
     });
-    if (index >= 3) {
-        zones.insert(parseZoneId(third));
+    if (index < 3) {
+        return std::nullopt;
     }
+    return third;
 }
 
-void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
+// Calls add(id) for every id of the dual-cell-zones setting, in text order.
+// Groups are converted as they are found. Finding them has no effect of its
+// own, and the ids are converted in text order either way, so a bad token
+// ends the scan with exactly the ids before it added.
+template <typename Add>
+void forEachDualCellZoneId(const std::string& text, Add&& add) {
     const HostScanner scanner{std::string(kDualCellZonesOpener)};
     std::uint64_t offset = 0;
     if (!scanner.search(text, offset)) {
         return;
     }
-    // Groups are converted as they are found. Finding them has no effect of
-    // its own, and the ids are converted in text order either way, so a bad
-    // token ends the scan with exactly the ids before it added.
+    // The blanks, closers and openers after the setting's opener are found
+    // 64 bytes at a time by one scanner, shared by all groups.
+    ByteMaskScanner bytes(text, ' ', ')', '(');
+    std::size_t cursor = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
+    for (;;) {
+        const std::size_t close = bytes.findSecond(cursor);
+        if (close == text.size()) {
+            return;
+        }
+        // The group opens at the first "(" before the closer.
+        const std::size_t open = bytes.findThird(cursor);
+        if (open > close) {
+            return;
+        }
+        cursor = close + 1;
+        // A group's first field names it; the others are ids.
+        bool named = false;
+        forEachBlankField(text.data(), bytes, open + 1, close, [&](std::string_view field) {
+            if (named) {
+                add(zoneIdOf(field));
+            }
+            named = true;
+        });
+    }
+}
+
+}  // namespace
+
+void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones) {
+    if (const auto field = record69Field(text)) {
+        zones.insert(parseZoneId(*field));
+    }
+}
+
+void collectRecord69ZoneInText(const std::string& text, std::vector<std::int32_t>& ids) {
+    if (const auto field = record69Field(text)) {
+        ids.push_back(parseZoneId(*field));
+    }
+}
+
+void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
     ZoneIdBatch batch(zones);
     try {
-        std::size_t cursor = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
-        for (;;) {
-            const std::size_t close = text.find(')', cursor);
-            if (close == std::string_view::npos) {
-                break;
-            }
-            const std::string_view segment = std::string_view(text).substr(cursor, close - cursor);
-            cursor = close + 1;
-            const std::size_t open = segment.find('(');
-            if (open == std::string_view::npos) {
-                break;
-            }
-            const std::string_view group = segment.substr(open + 1);
-            // A group's first field names it; the others are ids.
-            bool named = false;
-            forEachBlankField(group, [&](std::string_view field) {
-                if (named) {
-                    batch.add(zoneIdOf(field));
-                }
-                named = true;
-            });
-        }
+        forEachDualCellZoneId(text, [&batch](std::int32_t id) { batch.add(id); });
     } catch (...) {
         batch.flush();
         throw;
     }
     batch.flush();
+}
+
+void collectDualCellZonesInText(const std::string& text, std::vector<std::int32_t>& ids) {
+    forEachDualCellZoneId(text, [&ids](std::int32_t id) { ids.push_back(id); });
 }
 
 void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones) {

@@ -15,9 +15,9 @@
 #include "reader/CellZoneScans.h"
 #include "reader/CommonFileReader.h"
 #include "reader/FlatZoneCatalogue.h"
-#include "reader/MarkedZoneSet.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/readZoneNameAndType.h"
+#include "reader/sortUniqueZoneIds.h"
 
 namespace gtm::import {
 namespace {
@@ -171,11 +171,13 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
     }
     sink.setMaxZoneSize(maximum);
 
-    // Both scans read the same block of the open file: it is read once.
-    MarkedZoneSet marked;
+    // Both scans read the same block of the open file: it is read once. The
+    // ids are gathered as they come and made ascending and unique once.
+    std::vector<std::int32_t> marked;
     provider->readSettingsText(0, kTavorinVariablesBlock, settings, CffBase::_defaultSettingsPath);
     collectRecord69ZoneInText(settings, marked);
     collectDualCellZonesInText(settings, marked);
+    sortUniqueZoneIds(marked);
     for (const std::int32_t id : marked) {
         sink.addMarkedZone(id);
     }

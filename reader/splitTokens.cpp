@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "reader/ByteMaskScanner.h"
 #include "reader/ByteSet.h"
 #include "reader/findEitherByte.h"
 #include "reader/forEachBlankField.h"
@@ -113,7 +114,12 @@ public:
 
     void add(std::string_view token) {
         if (stored_ < tokens_.size()) {
-            tokens_[stored_].assign(token);
+            // Emptied and appended to rather than assigned: the token never
+            // overlaps the string it goes into, and appending within the
+            // capacity is a plain copy without assign's overlap test.
+            std::string& stored = tokens_[stored_];
+            stored.clear();
+            stored.append(token);
         } else {
             tokens_.emplace_back(token);
         }
@@ -127,18 +133,56 @@ private:
     std::size_t stored_ = 0;
 };
 
-// Offset of the first byte at or after from that is not a delimiter.
-std::size_t skipDelimiters(std::string_view input, std::size_t from, const SplitBytes& bytes) {
-    for (std::size_t i = from; i < input.size(); ++i) {
-        if (!bytes.isDelimiter(input[i])) {
-            return i;
-        }
-    }
-    return kNoPosition;
-}
+// Finds the bytes of any three sets, through SplitBytes' table.
+class TableFinder {
+public:
+    TableFinder(std::string_view input, const SplitBytes& bytes) : input_(input), bytes_(bytes) {}
 
-void splitAnySets(std::string_view input, TokenList& tokens, const SplitBytes& bytes, bool keepEmpty) {
-    std::size_t start = skipDelimiters(input, 0, bytes);
+    bool isQuote(char byte) const noexcept { return bytes_.isQuote(byte); }
+    bool isTerminator(char byte) const noexcept { return bytes_.isTerminator(byte); }
+    std::size_t findStop(std::size_t from) const noexcept { return bytes_.findStop(input_, from); }
+    std::size_t findClosingQuote(char quote, std::size_t from) const noexcept { return input_.find(quote, from); }
+
+    // Offset of the first byte at or after from that is not a delimiter.
+    std::size_t skipDelimiters(std::size_t from) const noexcept {
+        for (std::size_t i = from; i < input_.size(); ++i) {
+            if (!bytes_.isDelimiter(input_[i])) {
+                return i;
+            }
+        }
+        return kNoPosition;
+    }
+
+private:
+    std::string_view input_;
+    const SplitBytes& bytes_;
+};
+
+// One delimiter byte, at most one quote byte and no terminator, as the
+// settings texts are split: every search is a bit scan over the masks of the
+// two bytes, 64 input bytes at a time.
+class MaskFinder {
+public:
+    MaskFinder(std::string_view input, char delimiter, char quote)
+        : size_(input.size()), quote_(quote), scanner_(input, delimiter, quote, quote) {}
+
+    bool isQuote(char byte) const noexcept { return byte == quote_; }
+    static bool isTerminator(char) noexcept { return false; }
+    std::size_t findStop(std::size_t from) noexcept { return scanner_.findEither(from); }
+    std::size_t findClosingQuote(char, std::size_t from) noexcept { return orNone(scanner_.findSecond(from)); }
+    std::size_t skipDelimiters(std::size_t from) noexcept { return orNone(scanner_.skipFirst(from)); }
+
+private:
+    std::size_t orNone(std::size_t at) const noexcept { return at == size_ ? kNoPosition : at; }
+
+    std::size_t size_;
+    char quote_;
+    ByteMaskScanner scanner_;
+};
+
+template <typename Finder>
+void splitAnySets(std::string_view input, TokenList& tokens, Finder& bytes, bool keepEmpty) {
+    std::size_t start = bytes.skipDelimiters(0);
     if (start == kNoPosition) {
         return;
     }
@@ -153,13 +197,13 @@ void splitAnySets(std::string_view input, TokenList& tokens, const SplitBytes& b
         std::size_t pos = kNoPosition;
         if (bytes.isQuote(input[start])) {
             pieceBegin = start + 1;
-            const std::size_t close = input.find(input[start], start + 1);
+            const std::size_t close = bytes.findClosingQuote(input[start], start + 1);
             if (close != kNoPosition) {
                 pieceEnd = close;
                 pos = close + 1;
             }
         } else {
-            const std::size_t end = bytes.findStop(input, start);
+            const std::size_t end = bytes.findStop(start);
             pieceEnd = end;
             if (end < input.size() && !bytes.isTerminator(input[end])) {
                 pos = end;
@@ -167,8 +211,7 @@ void splitAnySets(std::string_view input, TokenList& tokens, const SplitBytes& b
         }
         const std::string_view piece = input.substr(pieceBegin, pieceEnd - pieceBegin);
 
-        const std::size_t next =
-            (pos == kNoPosition || pos >= input.size()) ? kNoPosition : skipDelimiters(input, pos, bytes);
+        const std::size_t next = (pos == kNoPosition || pos >= input.size()) ? kNoPosition : bytes.skipDelimiters(pos);
 
         if (pos == kNoPosition || keepEmpty || next != pos) {
             std::string_view token = piece;
@@ -194,6 +237,33 @@ void splitAnySets(std::string_view input, TokenList& tokens, const SplitBytes& b
     }
 }
 
+// The one byte every member of set is, if it holds exactly one value.
+bool singleByte(std::string_view set, char& byte) {
+    if (set.empty() || set.find_first_not_of(set[0]) != std::string_view::npos) {
+        return false;
+    }
+    byte = set[0];
+    return true;
+}
+
+void splitAnySets(std::string_view input, TokenList& tokens, std::string_view delimiters, std::string_view quotes,
+                  std::string_view terminators, bool keepEmpty) {
+    char delimiter = 0;
+    char quote = 0;
+    const bool oneQuoteOrNone = quotes.empty() || singleByte(quotes, quote);
+    if (terminators.empty() && singleByte(delimiters, delimiter) && oneQuoteOrNone &&
+        (quotes.empty() || quote != delimiter)) {
+        // Without a quote the second byte repeats the delimiter: a piece
+        // never starts at a delimiter, so no piece then counts as quoted.
+        MaskFinder finder(input, delimiter, quotes.empty() ? delimiter : quote);
+        splitAnySets(input, tokens, finder, keepEmpty);
+        return;
+    }
+    const SplitBytes bytes(delimiters, quotes, terminators);
+    TableFinder finder(input, bytes);
+    splitAnySets(input, tokens, finder, keepEmpty);
+}
+
 }  // namespace
 
 std::string trimLeft(const std::string& text, const std::string& set) {
@@ -213,7 +283,7 @@ void splitTokens(const std::string& input, std::vector<std::string>& tokens, con
         if (delimiters == " " && quotes.empty() && terminators.empty() && !keepEmpty) {
             forEachBlankField(input, [&list](std::string_view field) { list.add(field); });
         } else {
-            splitAnySets(input, list, SplitBytes(delimiters, quotes, terminators), keepEmpty);
+            splitAnySets(input, list, delimiters, quotes, terminators, keepEmpty);
         }
     } catch (...) {
         list.finish();

@@ -53,10 +53,13 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
         {"quoteOnly", "", "'", "", true},
     };
     std::mt19937 random(20261222);
+    // Short inputs, and inputs that run over several blocks of 64 bytes the
+    // splitter searches at once.
+    const std::size_t maxPieces[] = {14, 120};
     for (const SetsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int n = 0; n < 3000; ++n) {
-            const std::string input = cfftest::randomText(random, kSplitterPieces, 14);
+        for (int n = 0; n < 6000; ++n) {
+            const std::string input = cfftest::randomText(random, kSplitterPieces, maxPieces[n % 2]);
             std::vector<std::string> tokens{"left over"};
             splitTokens(input, tokens, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
             const std::vector<std::string> expected =
@@ -98,7 +101,7 @@ TEST(ScansAgainstRules, GeneratedTextsLeaveTheSetAndErrorOfTheReferenceScans) {
                                           "12345678x"};
     std::mt19937 random(69);
     for (int n = 0; n < 20000; ++n) {
-        const std::string text = "(mesh/dual-cell-zones (" + cfftest::randomText(random, pieces, 24);
+        const std::string text = "(mesh/dual-cell-zones (" + cfftest::randomText(random, pieces, n % 2 == 0 ? 24 : 160);
         const std::string failure =
             cffcheck::checkScans(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         ASSERT_EQ(failure, "");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "reader/MarkedZoneSet.h"
 
@@ -22,5 +24,12 @@ void collectDualCellZones(zelvor::CffFileProvider& provider, MarkedZoneSet& zone
 // cursors into it.
 void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones);
 void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones);
+
+// The same scans appending the ids to a list in text order, repeats kept, for
+// a caller that makes the list ascending and unique once (sortUniqueZoneIds)
+// rather than paying a tree insertion per id. On an error the list holds the
+// ids converted before it, as the set would.
+void collectRecord69ZoneInText(const std::string& text, std::vector<std::int32_t>& ids);
+void collectDualCellZonesInText(const std::string& text, std::vector<std::int32_t>& ids);
 
 }  // namespace gtm::import

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "reader/CellZoneScans.h"
+#include "reader/sortUniqueZoneIds.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
 #include "tests/support/checks/FuzzInput.h"
@@ -69,6 +72,33 @@ std::string compare(const std::string& what, const std::string& text,
     return {};
 }
 
+// Runs scans that append to a list holding the set's ids, makes the list
+// ascending and unique and puts it back into the set, also when a scan
+// raises, so that the set shows what the list held. A list that comes out
+// of sortUniqueZoneIds other than strictly ascending raises a logic_error,
+// which the comparison reports as a fault.
+void collectIntoList(MarkedZoneSet& set, const std::function<void(std::vector<std::int32_t>&)>& scans) {
+    std::vector<std::int32_t> ids(set.begin(), set.end());
+    const auto putBack = [&] {
+        gtm::import::sortUniqueZoneIds(ids);
+        if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) != ids.end()) {
+            throw std::logic_error("sortUniqueZoneIds left a list of " + std::to_string(ids.size()) +
+                                   " ids out of order or repeated");
+        }
+        set = MarkedZoneSet(ids.begin(), ids.end());
+    };
+    try {
+        scans(ids);
+    } catch (const std::invalid_argument&) {
+        putBack();
+        throw;
+    } catch (const std::out_of_range&) {
+        putBack();
+        throw;
+    }
+    putBack();
+}
+
 }  // namespace
 
 std::string checkScans(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +114,21 @@ std::string checkScans(const std::uint8_t* data, std::size_t size) {
         "collectDualCellZonesInText", text,
         [&](MarkedZoneSet& set) { gtm::import::collectDualCellZonesInText(text, set); },
         [&](MarkedZoneSet& set) { referenceDualCellZones(text, set); });
+    if (!failure.empty()) {
+        return failure;
+    }
+    failure = compare(
+        "both scans into a list made unique once, as the build runs them", text,
+        [&](MarkedZoneSet& set) {
+            collectIntoList(set, [&](std::vector<std::int32_t>& ids) {
+                gtm::import::collectRecord69ZoneInText(text, ids);
+                gtm::import::collectDualCellZonesInText(text, ids);
+            });
+        },
+        [&](MarkedZoneSet& set) {
+            referenceRecord69Zone(text, set);
+            referenceDualCellZones(text, set);
+        });
     if (!failure.empty()) {
         return failure;
     }
