@@ -15,7 +15,10 @@ namespace cffreport {
 void checkCaseFile(const std::string& fileName) {
     struct stat status {};
     if (::stat(fileName.c_str(), &status) != 0) throw systemError(fileName, errno);
-    if (S_ISDIR(status.st_mode)) throw caseError(ErrorKind::NotRegular, fileName, "is a directory, not a case file");
+    if (S_ISDIR(status.st_mode)) {
+        const CaseError error = caseError(ErrorKind::NotRegular, fileName, "is a directory, not a case file");
+        throw CaseError(error.kind(), error.what(), {}, EISDIR);
+    }
     // A FIFO, socket or device is left to the CFF library, which refuses it
     // before HDF5 sees it and says what it is.
     // HDF5 only says that it could not open the file; the system says why.

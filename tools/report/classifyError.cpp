@@ -53,7 +53,7 @@ CaseError systemError(const std::string& fileName, int errorNumber) {
     if (errorNumber == EACCES || errorNumber == EPERM) kind = ErrorKind::Permission;
     if (errorNumber == EISDIR) kind = ErrorKind::NotRegular;
     if (errorNumber == ENOMEM) kind = ErrorKind::Memory;
-    return caseError(kind, fileName, std::string("cannot open it: ") + std::strerror(errorNumber));
+    return CaseError(kind, printable(fileName + ": cannot open it: " + std::strerror(errorNumber)), {}, errorNumber);
 }
 
 CaseError classifyError(const std::string& fileName, const std::exception_ptr& error) {
