@@ -46,6 +46,20 @@ std::optional<std::uint64_t> baseAddress(int descriptor, std::uint64_t fileBytes
     return std::nullopt;
 }
 
+// Whether the bytes at header can be a local heap's header: the signature,
+// version 0 and the three reserved bytes that HDF5 writes as zeros, and a data
+// segment that lies inside the file. The scan reads every byte of the file,
+// raw data included, so anything less would take text or numbers that happen
+// to spell "HEAP" for a heap and refuse a sound file. A header that fails this
+// is left to HDF5: a damaged size makes it allocate the segment and fail on
+// the read (under cff-model's address-space limit, at the allocation).
+bool isPlausibleHeap(const unsigned char* header, std::uint64_t fileBytes) {
+    if (header[4] != 0 || header[5] != 0 || header[6] != 0 || header[7] != 0) return false;
+    const std::uint64_t dataBytes = littleEndian(header + 8);
+    const std::uint64_t dataAddress = littleEndian(header + 24);
+    return dataBytes <= fileBytes && dataAddress <= fileBytes - dataBytes;
+}
+
 // Walks the free list of the heap whose header starts at header; true when it
 // comes back to a block it has seen. A list that leaves the heap is left to
 // HDF5, which refuses it.
@@ -84,20 +98,8 @@ std::optional<LocalHeapFault> localHeapFault(int descriptor, std::uint64_t fileB
         for (std::size_t at = text.find(kHeapSignature); at != std::string_view::npos && at < kBlockBytes;
              at = text.find(kHeapSignature, at + 1)) {
             const unsigned char* header = buffer.data() + at;
-            // Version 0 is the only one; HDF5 does not look at the reserved
-            // bytes after it, so neither does this.
-            const bool looksLikeHeap = at + kHeapHeaderBytes <= length && header[4] == 0;
-            if (!looksLikeHeap) {
-                continue;
-            }
-            // HDF5 allocates the data segment whole before reading it.
-            const std::uint64_t dataBytes = littleEndian(header + 8);
-            if (dataBytes > fileBytes) {
-                return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
-                                      "its data segment claims " + std::to_string(dataBytes) +
-                                          " bytes, more than the file's " + std::to_string(fileBytes)};
-            }
-            if (freeListLoops(descriptor, *base, header, fileBytes)) {
+            if (at + kHeapHeaderBytes <= length && isPlausibleHeap(header, fileBytes) &&
+                freeListLoops(descriptor, *base, header, fileBytes)) {
                 return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
                                       "its free list runs in a circle (HDF5 would follow it without end)"};
             }
