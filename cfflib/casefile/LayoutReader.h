@@ -9,7 +9,7 @@
 #include "cfflib/hdf/DatasetInfo.h"
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfReader.h"
-#include "cfflib/hdf/HdfStorage.h"
+#include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/StringColumn.h"
 
 namespace zelvor {
