@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "cfflib/hdf/HdfErrorScope.h"
-#include "cfflib/hdf/HdfStorage.h"
+#include "cfflib/hdf/hdfStorage.h"
 
 namespace zelvor::hdf {
 namespace {

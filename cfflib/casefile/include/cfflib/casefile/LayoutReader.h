@@ -9,8 +9,8 @@
 #include "cfflib/hdf/DatasetInfo.h"
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfReader.h"
-#include "cfflib/hdf/HdfStorage.h"
 #include "cfflib/hdf/StringColumn.h"
+#include "cfflib/hdf/hdfStorage.h"
 
 namespace zelvor {
 

@@ -1,4 +1,4 @@
-#include "cfflib/hdf/HdfStorage.h"
+#include "cfflib/hdf/hdfStorage.h"
 
 #include <array>
 
