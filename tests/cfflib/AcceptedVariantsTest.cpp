@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/cfflib/CaseFileTest.h"
+#include "tests/cfflib/expectFormatError.h"
 #include "tests/support/TestCaseFile.h"
 
 namespace {
@@ -103,6 +104,34 @@ TEST_F(AcceptedVariantsTest, StorageLayoutsAndSoftLinksInsideTheFile) {
     std::int32_t value = 0;
     provider->getFaceZoneInfo(8, zelvor::CffFaceZoneInfoType::ReportedValue, value);
     EXPECT_EQ(value, 22);
+}
+
+// A lookup follows as many soft links as HDF5 itself does (16) and no more: a
+// chain one longer leads nowhere, as a link that leads to itself does.
+TEST_F(AcceptedVariantsTest, SoftLinkChainsUpToSixteenLinks) {
+    for (const int links : {16, 17}) {
+        SCOPED_TRACE(links);
+        TestCaseFile description;
+        description.set("/data", cfftest::group())
+            .set("/data/info", integers(IntegerType::int32(), {2, 6}, {0, 0, 0, 0, 8, 21, 0, 0, 0, 0, 3, 22}));
+        // /zones/face/info -> /data/l1 -> ... -> /data/l<links-1> -> /data/info
+        for (int i = 1; i < links; ++i) {
+            const std::string next = i + 1 < links ? "/data/l" + std::to_string(i + 1) : "/data/info";
+            description.set("/data/l" + std::to_string(i),
+                            [next](RawCaseWriter& out, const std::string& path) { out.createSoftLink(path, next); });
+        }
+        description.set("/zones/face/info",
+                        [](RawCaseWriter& out, const std::string& path) { out.createSoftLink(path, "/data/l1"); });
+        description.write(file());
+        if (links == 16) {
+            auto provider = open(file());
+            std::int32_t value = 0;
+            provider->getFaceZoneInfo(8, zelvor::CffFaceZoneInfoType::ReportedValue, value);
+            EXPECT_EQ(value, 22);
+        } else {
+            cfftest::expectFormatError(file(), "/zones/face/info", "expected a dataset, found a soft link to nothing");
+        }
+    }
 }
 
 struct StringVariant {
