@@ -280,6 +280,57 @@ TEST_F(HostileFileTest, AFileTheUserMayNotReadIsRefusedInTheSystemsWords) {
     EXPECT_EQ(run.result, "Permission denied; not opened");
 }
 
+// An int8 side list, one chunk of it written, whose rows as 32-bit integers
+// come within 4 KiB under the file's memory budget, and one whose rows alone
+// pass it by 4 bytes. Its bytes in the file stay far below the budget. The
+// script takes the directory, the budget's expansion and its allowance.
+constexpr const char* kWideningSideLists = R"(
+import os, sys, zlib, h5py, numpy as np
+out, expansion, allowance = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+chunk = 1 << 16
+packed = zlib.compress(np.full(chunk, 5, dtype="i1").tobytes(), 9)
+def write(name, rows):
+    path = "%s/%s.h5" % (out, name)
+    with h5py.File(path, "w", libver="earliest") as f:
+        face = f.create_group("zones/face")
+        face.create_dataset("id", data=np.array([3, 4], dtype="i4"))
+        face.create_dataset("cells0_offsets", data=np.array([0, 1, rows], dtype="u8"))
+        cells = face.create_dataset("cells0", shape=(rows,), dtype="i1", chunks=(chunk,), compression="gzip")
+        cells.id.write_direct_chunk((0,), packed + bytes(10000 - len(packed)))
+        assert cells.id.get_storage_size() * expansion >= rows
+    return os.path.getsize(path)
+# The extent does not change the file's size, so the probe's size is theirs.
+size = write("probe", 1 << 20)
+limit = expansion * size + allowance
+assert write("under-the-budget", (limit - 4096) // 4) == size
+assert write("over-the-budget", limit // 4 + 1) == size
+print(size)
+)";
+
+TEST_F(HostileFileTest, TheMemoryBudgetCountsIntegersAtTheirWidthInMemory) {
+    CFF_REQUIRE_TOOL("h5py");
+    const cfftest::PythonRun run =
+        cfftest::runPython(dir_.path().string(), kWideningSideLists,
+                           {dir_.path().string(), std::to_string(zelvor::MemoryBudget::kExpansion),
+                            std::to_string(zelvor::MemoryBudget::kAllowance)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::uint64_t size = std::stoull(run.output);
+    const std::uint64_t limit = zelvor::MemoryBudget(size).limit();
+    {
+        SCOPED_TRACE("within 4 KiB under the budget");
+        std::unique_ptr<zelvor::CffFileProvider> provider = open(file("under-the-budget.h5"));
+        std::vector<std::int32_t> side;
+        provider->getFaceCellZone0Ids(4, side);
+        EXPECT_EQ(side.size(), (limit - 4096) / 4 - 1);
+    }
+    SCOPED_TRACE("4 bytes over the budget");
+    cfftest::expectFormatError(file("over-the-budget.h5"), "/zones/face/cells0",
+                               "reading it needs " + std::to_string((limit / 4 + 1) * 4) + " bytes of memory");
+    cfftest::expectFormatError(
+        file("over-the-budget.h5"), "/zones/face/cells0",
+        "more than the " + std::to_string(limit) + " allowed for a file of " + std::to_string(size) + " bytes");
+}
+
 TEST(MemoryBudget, TakesUpToItsLimitAndNotAByteMore) {
     constexpr std::uint64_t kFile = 1000;
     zelvor::MemoryBudget budget(kFile);
