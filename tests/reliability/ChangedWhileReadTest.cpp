@@ -42,14 +42,23 @@ public:
     }
 
     void set(const std::string& name, const std::string& value) {
+        save(name);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    void unset(const std::string& name) {
+        save(name);
+        ::unsetenv(name.c_str());
+    }
+
+private:
+    void save(const std::string& name) {
         if (saved_.find(name) == saved_.end()) {
             const char* old = std::getenv(name.c_str());
             saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
         }
-        ::setenv(name.c_str(), value.c_str(), 1);
     }
 
-private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -66,8 +75,8 @@ struct Change {
 void PrintTo(const Change& change, std::ostream* out) { *out << change.how << " " << static_cast<int>(change.before); }
 
 const Change kChanges[] = {
-    // The rest of the read sees zeros where the data was; once it printed
-    // empty names and exited 0.
+    // HDF5 reads zeros past the new end, metadata and data alike; what fails
+    // on them is reported as the change, not as damage in the file.
     {"truncate", Before::FirstRead, "the file changed while being read (its size went from "},
     // Every byte read is sound: only the comparison after the last read sees it.
     {"truncate", Before::LastRead, "the file changed while being read (its size went from "},
@@ -101,9 +110,10 @@ protected:
     // The number of data reads cff-model makes of the unchanged case.
     long countReads(const std::vector<std::string>& form) {
         const std::string counter = dir_.file("reads");
+        environment_.unset("CFF_CHANGE_FILE");
         environment_.set("CFF_CHANGE_COUNT_TO", counter);
         const cfftest::BoundedRunResult unchanged = run(form, original_);
-        ::unsetenv("CFF_CHANGE_COUNT_TO");
+        environment_.unset("CFF_CHANGE_COUNT_TO");
         EXPECT_EQ(unchanged.status, 0) << unchanged.err;
         return std::atol(cfftest::readFileText(counter).c_str());
     }

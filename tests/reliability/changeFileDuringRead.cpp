@@ -82,7 +82,8 @@ long reads = 0;
 
 extern "C" __attribute__((visibility("default"))) hid_t H5Fopen(const char* filename, unsigned flags, hid_t fapl) {
     static const auto real = next<hid_t (*)(const char*, unsigned, hid_t)>("H5Fopen");
-    if (!opened && environment("CFF_CHANGE_BEFORE") == "open" && filename == environment("CFF_CHANGE_FILE")) {
+    if (!opened && filename != nullptr && environment("CFF_CHANGE_BEFORE") == "open" &&
+        filename == environment("CFF_CHANGE_FILE")) {
         opened = true;
         changeFile();
     }
