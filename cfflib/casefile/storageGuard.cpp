@@ -99,7 +99,7 @@ void checkVariableLengthHeap(const LayoutReader& layout, const LayoutReader::Dat
                              std::uint64_t heapBytes) {
     // HDF5 counts a terminating NUL per text that the file does not store.
     if (heapBytes > layout.fileBytes() + dataset.elements) {
-        layout.fail(dataset.path, "the dataset's variable-length strings claim " + std::to_string(heapBytes) +
+        layout.fail(dataset.path, "the dataset's variable-length strings claim at least " + std::to_string(heapBytes) +
                                       " bytes, more than the file's " + std::to_string(layout.fileBytes()));
     }
 }
