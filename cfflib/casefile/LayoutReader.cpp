@@ -1,5 +1,6 @@
 #include "cfflib/casefile/LayoutReader.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "cff/CffFormatError.h"
@@ -7,6 +8,8 @@
 #include "cfflib/casefile/datasetSummary.h"
 #include "cfflib/casefile/storageGuard.h"
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/TextLimit.h"
+#include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
 
 namespace zelvor {
@@ -196,20 +199,42 @@ std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
     if (!dataset.info.variableString) {
         return integerReadBytes(dataset.elements, dataset.info.typeSize);
     }
-    // HDF5 1.10 crashes when asked for the heap bytes of a scalar dataset;
-    // a sound heap holds no more than the file, so that bounds one text.
-    if (dataset.info.space == hdf::SpaceKind::Scalar) {
-        return fileBytes_ + sizeof(char*);
+    // A sound heap holds no more than the file, so that bounds one text.
+    return fileBytes_ + sizeof(char*);
+}
+
+template <typename Read>
+auto LayoutReader::readTexts(const Dataset& dataset, Read read) const {
+    // Variable-length texts may take what a sound file can hold: HDF5
+    // counts a terminating NUL per text that the file does not store.
+    const std::uint64_t heapLimit = fileBytes_ + dataset.elements;
+    hdf::TextLimit limit{heapLimit, 0};
+    // Fixed-length texts and the single text of a scalar take at most what
+    // is counted here. (HDF5 1.10 crashes when asked for the heap bytes of a
+    // scalar dataset, so the bound is the file.)
+    const bool counted = !dataset.info.variableString || dataset.info.space == hdf::SpaceKind::Scalar;
+    const std::uint64_t pointers = integerReadBytes(dataset.elements, sizeof(char*));
+    if (counted) {
+        takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
+    } else {
+        // Other variable-length texts are counted as HDF5 allocates them:
+        // the read also stops at the text that would pass what the budget
+        // still allows, and takes what the texts needed afterwards.
+        const std::uint64_t rowCost = textReadBytes(dataset.elements, pointers);
+        const std::uint64_t room = budget_.room();
+        limit.bytes = std::min(heapLimit, room > rowCost ? (room - rowCost) / 2 : 0);
     }
-    std::uint64_t heapBytes = 0;
     try {
-        heapBytes = hdf::variableLengthBytes(dataset.id, dataset.info);
-    } catch (const hdf::HdfError& e) {
-        fail(dataset.path, std::string("cannot read the data: ") + e.what());
+        auto texts = guardedRead(*this, dataset, [&] { return read(limit); });
+        if (!counted) {
+            takeMemory(dataset, textReadBytes(dataset.elements, limit.claimed + pointers));
+        }
+        return texts;
+    } catch (const hdf::VlenLimitExceeded& e) {
+        checkVariableLengthHeap(*this, dataset, e.claimedBytes());
+        takeMemory(dataset, textReadBytes(dataset.elements, e.claimedBytes() + pointers));
+        fail(dataset.path, "the variable-length strings need more memory than the budget allows");
     }
-    checkVariableLengthHeap(*this, dataset, heapBytes);
-    // HDF5 hands back one pointer per row besides the texts.
-    return heapBytes + integerReadBytes(dataset.elements, sizeof(char*));
 }
 
 std::vector<std::int32_t> LayoutReader::readInt32(const Dataset& dataset) const {
@@ -228,14 +253,15 @@ void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
 }
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
-    takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
-    return guardedRead(*this, dataset, [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
+    return readTexts(dataset, [&](hdf::TextLimit& limit) {
+        return hdf::readStrings(dataset.id, dataset.info, dataset.elements, limit);
+    });
 }
 
 StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
-    takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
-    return guardedRead(*this, dataset,
-                       [&] { return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements); });
+    return readTexts(dataset, [&](hdf::TextLimit& limit) {
+        return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements, limit);
+    });
 }
 
 }  // namespace zelvor

@@ -23,6 +23,11 @@ std::uint64_t MemoryBudget::limit() const noexcept {
     return saturatingSum(saturatingProduct(fileBytes_, kExpansion), kAllowance);
 }
 
+std::uint64_t MemoryBudget::room() const noexcept {
+    const std::uint64_t left = limit() > used_ ? limit() - used_ : 0;
+    return left < kSingleReadLimit ? left : kSingleReadLimit;
+}
+
 std::optional<std::string> MemoryBudget::take(std::uint64_t bytes) {
     if (bytes > kSingleReadLimit) {
         return "reading it needs " + std::to_string(bytes) + " bytes of memory, more than the " +

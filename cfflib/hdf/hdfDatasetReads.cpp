@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
@@ -80,15 +81,21 @@ std::size_t trimmedLength(const char* text, std::size_t length, StringPadding pa
 // string through the transfer property list's memory manager; here that is
 // a bump allocation from large blocks, all freed at once when the arena goes,
 // also when the read fails half-way. No per-string malloc, nothing for
-// H5Dvlen_reclaim to walk.
+// H5Dvlen_reclaim to walk. The arena also counts what HDF5 asks for and
+// refuses the request that would pass the limit, so a file whose strings
+// claim more than it can hold fails the read before the memory is taken.
 class VlenArena {
 public:
-    explicit VlenArena(std::size_t expectedBytes) : nextBlock_(std::max(kSmallestBlock, expectedBytes)) {}
+    VlenArena(std::size_t expectedBytes, std::uint64_t limit)
+        : nextBlock_(std::max(kSmallestBlock, expectedBytes)), limit_(limit) {}
     VlenArena(const VlenArena&) = delete;
     VlenArena& operator=(const VlenArena&) = delete;
 
     // Installs the arena on dxpl for the reads made with it.
     bool install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
+
+    std::uint64_t claimed() const noexcept { return claimed_; }
+    bool refused() const noexcept { return refused_; }
 
 private:
     static constexpr std::size_t kSmallestBlock = 64 * 1024;
@@ -106,9 +113,18 @@ private:
     static void release(void*, void*) noexcept {}
 
     void* take(std::size_t bytes) {
+        claimed_ += bytes;
+        if (claimed_ > limit_) {
+            refused_ = true;
+            return nullptr;
+        }
         const std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
         if (rounded > left_) {
-            const std::size_t size = std::max(nextBlock_, rounded);
+            // Blocks double as the texts come, but never beyond what the
+            // limit still allows.
+            const std::uint64_t allowed = limit_ - claimed_ + bytes + kAlignment;
+            const std::size_t size =
+                std::max(rounded, static_cast<std::size_t>(std::min<std::uint64_t>(nextBlock_, allowed)));
             // Left uninitialised: HDF5 writes every string it asks room for.
             blocks_.emplace_back(new unsigned char[size]);
             at_ = blocks_.back().get();
@@ -125,6 +141,9 @@ private:
     unsigned char* at_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlock_;
+    std::uint64_t limit_;
+    std::uint64_t claimed_ = 0;
+    bool refused_ = false;
 };
 
 }  // namespace
@@ -215,7 +234,8 @@ namespace {
 // add, in row order, as a view that lives until add returns. reserve learns
 // the row count and an estimate of the bytes first.
 template <typename Reserve, typename Add>
-void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, Reserve reserve, Add add) {
+void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit, Reserve reserve,
+                   Add add) {
     if (count == 0) {
         return;
     }
@@ -228,14 +248,20 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
         // The stored bytes less the global heap's overhead are unknown here;
         // a small guess per string is enough, the arena grows as needed.
         constexpr std::size_t kGuessPerString = 32;
-        VlenArena arena(count * kGuessPerString);
+        VlenArena arena(count * kGuessPerString, limit.bytes);
         HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
         if (!dxpl.valid() || !arena.install(dxpl.get())) {
             throwHdfFailure("preparing a string read");
         }
         // Left uninitialised: H5Dread writes every pointer.
         const std::unique_ptr<const char*[]> pointers(new const char*[count]);
-        if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.get()) < 0) {
+        const herr_t status = H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.get());
+        limit.claimed = arena.claimed();
+        if (arena.refused()) {
+            H5Eclear2(H5E_DEFAULT);
+            throw VlenLimitExceeded(arena.claimed());
+        }
+        if (status < 0) {
             throwHdfFailure("H5Dread");
         }
         const std::span<const char* const> texts(pointers.get(), count);
@@ -265,18 +291,19 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
 
 }  // namespace
 
-std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
+                                     TextLimit& limit) {
     std::vector<std::string> texts;
     forEachString(
-        dataset, info, count, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
+        dataset, info, count, limit, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
         [&](std::string_view text) { texts.emplace_back(text); });
     return texts;
 }
 
-StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit) {
     StringColumn column;
     forEachString(
-        dataset, info, count, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
+        dataset, info, count, limit, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
         [&](std::string_view text) { column.append(text); });
     return column;
 }

@@ -94,17 +94,4 @@ DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info) {
     return storage;
 }
 
-std::uint64_t variableLengthBytes(const HdfId& dataset, const DatasetInfo& info) {
-    const HdfId memoryType = makeStringType(0, StringPadding::NullTerm, info.charset);
-    const HdfId space = HdfId::dataspace(H5Dget_space(dataset.get()));
-    if (!space.valid()) {
-        throwHdfFailure("H5Dget_space");
-    }
-    hsize_t bytes = 0;
-    if (H5Dvlen_get_buf_size(dataset.get(), memoryType.get(), space.get(), &bytes) < 0) {
-        throwHdfFailure("H5Dvlen_get_buf_size");
-    }
-    return bytes;
-}
-
 }  // namespace zelvor::hdf

@@ -257,7 +257,7 @@ TEST_F(HostileFileTest, VariableLengthTextsMayClaimNoMoreThanTheFile) {
     const std::string path = file("texts-one-byte-larger.h5");
     const std::uintmax_t size = std::filesystem::file_size(path);
     cfftest::expectFormatError(path, "/zones/face/name",
-                               "the dataset's variable-length strings claim " + std::to_string(size + 1) +
+                               "the dataset's variable-length strings claim at least " + std::to_string(size + 1) +
                                    " bytes, more than the file's " + std::to_string(size));
 }
 

@@ -72,6 +72,8 @@ private:
     std::optional<Group> foundGroup(const std::string& path, hdf::HdfObjectLookup found) const;
     std::optional<Dataset> describedDataset(const std::string& path, hdf::HdfObjectLookup found) const;
     std::uint64_t textBytes(const Dataset& dataset) const;
+    template <typename Read>
+    auto readTexts(const Dataset& dataset, Read read) const;
 
     const hdf::HdfReader& reader_;
     const std::string& fileName_;

@@ -22,6 +22,8 @@ public:
 
     std::uint64_t limit() const noexcept;
     std::uint64_t used() const noexcept { return used_; }
+    // The most that one more read may take.
+    std::uint64_t room() const noexcept;
 
     // Takes bytes for a read that keeps its result. Returns why not, for a
     // message, when the read would pass either limit; nothing is taken then.

@@ -8,6 +8,7 @@
 #include "cfflib/hdf/DatasetInfo.h"
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/StringColumn.h"
+#include "cfflib/hdf/TextLimit.h"
 
 namespace zelvor::hdf {
 
@@ -26,8 +27,11 @@ std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.
-std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
+// Variable-length texts stay within limit (see TextLimit); fixed-length ones
+// take exactly what the caller has counted and ignore it.
+std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
+                                     TextLimit& limit);
 // The same texts in one buffer.
-StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
+StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit);
 
 }  // namespace zelvor::hdf

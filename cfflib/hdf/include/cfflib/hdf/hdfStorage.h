@@ -41,9 +41,4 @@ bool filterDecodes(int id);
 // Throws HdfError.
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info);
 
-// The bytes HDF5 allocates for the texts of a variable-length string dataset
-// when it reads all of them. Reads the heap references, not the data.
-// Throws HdfError.
-std::uint64_t variableLengthBytes(const HdfId& dataset, const DatasetInfo& info);
-
 }  // namespace zelvor::hdf
