@@ -1,5 +1,6 @@
 #include "cfflib/casefile/storageGuard.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cfflib/casefile/MemoryBudget.h"
@@ -98,8 +99,11 @@ void checkStorage(const LayoutReader& layout, const LayoutReader::Dataset& datas
 void checkVariableLengthHeap(const LayoutReader& layout, const LayoutReader::Dataset& dataset,
                              std::uint64_t heapBytes) {
     // HDF5 counts a terminating NUL per text that the file does not store.
-    if (heapBytes > layout.fileBytes() + dataset.elements) {
-        layout.fail(dataset.path, "the dataset's variable-length strings claim at least " + std::to_string(heapBytes) +
+    // Taking one per row off what it counted leaves no more than the texts'
+    // own bytes, also when the read stopped before the last row.
+    const std::uint64_t textBytes = heapBytes - std::min<std::uint64_t>(heapBytes, dataset.elements);
+    if (textBytes > layout.fileBytes()) {
+        layout.fail(dataset.path, "the dataset's variable-length strings claim at least " + std::to_string(textBytes) +
                                       " bytes, more than the file's " + std::to_string(layout.fileBytes()));
     }
 }

@@ -1,15 +1,18 @@
 // The CFF library on files that are not what they seem: no regular file, a
-// file that changes between the open and a later read, data behind a filter
-// this HDF5 cannot decode, and the memory budget's edges.
+// file the user may not read, a file that changes between the open and a
+// later read, data behind a filter this HDF5 cannot decode, and each storage
+// guard and the memory budget just inside and just outside their limits.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
@@ -17,7 +20,10 @@
 #include "cfflib/casefile/caseFileRefusal.h"
 #include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
+#include "tests/cfflib/expectFormatError.h"
 #include "tests/cfflib/runPython.h"
+#include "tests/support/OptionalTool.h"
+#include "tests/support/UnprivilegedRun.h"
 
 namespace {
 
@@ -34,7 +40,29 @@ protected:
         zelvor::writeCaseFile(file(name), description);
         return file(name);
     }
+
+    // Runs an h5py script that writes its files into the test's directory,
+    // given as its only argument.
+    bool generate(const char* script) {
+        const cfftest::PythonRun run = cfftest::runPython(dir_.path().string(), script, {dir_.path().string()});
+        EXPECT_EQ(run.status, 0) << run.output;
+        return run.status == 0;
+    }
 };
+
+// Two face zones whose names are long enough to be found nowhere else in a file.
+const std::vector<std::string> kFaceNames = {"wall-of-the-case", "inlet-of-the-case"};
+
+void expectFaceNames(const std::string& path) {
+    SCOPED_TRACE(path);
+    zelvor::CffFileProvider provider;
+    ASSERT_TRUE(provider.startReading(path, CffDataClass::Case));
+    for (std::size_t i = 0; i < kFaceNames.size(); ++i) {
+        std::string name;
+        provider.getZoneStringInfo(static_cast<std::int32_t>(3 + i), zelvor::CffZoneStringInfoType::Name, name);
+        EXPECT_EQ(name, kFaceNames[i]);
+    }
+}
 
 TEST_F(HostileFileTest, WhatIsNoRegularFileIsRefusedWithTheReason) {
     ASSERT_EQ(::mkfifo(file("fifo.h5").c_str(), 0600), 0);
@@ -92,6 +120,7 @@ TEST_F(HostileFileTest, AFileThatChangesAfterTheOpenFailsItsNextRead) {
 }
 
 TEST_F(HostileFileTest, DataBehindAFilterThisHdf5LacksIsRefusedNamingTheFilter) {
+    CFF_REQUIRE_TOOL("h5py");
     const cfftest::PythonRun run = cfftest::runPython(dir_.path().string(), R"(
 import sys, h5py, numpy as np
 with h5py.File(sys.argv[1], "w") as f:
@@ -110,6 +139,196 @@ with h5py.File(sys.argv[1], "w") as f:
         EXPECT_NE(message.find("h5py's LZF filter"), std::string::npos) << message;
         EXPECT_NE(message.find("HDF5_PLUGIN_PATH"), std::string::npos) << message;
     }
+}
+
+// Moves the face names' contiguous data to the very end of the file, then
+// writes variants whose layout message gives another address or size.
+constexpr const char* kContiguousVariants = R"(
+import struct, sys, h5py, numpy as np
+out = sys.argv[1]
+names = np.array([b"wall-of-the-case", b"inlet-of-the-case"], dtype="S20")
+with h5py.File(out + "/base.h5", "w", libver="earliest") as f:
+    face = f.create_group("zones/face")
+    face.create_dataset("id", data=np.array([3, 4], dtype="i4"))
+    offset = face.create_dataset("name", data=names).id.get_offset()
+data = bytearray(open(out + "/base.h5", "rb").read())
+# Superblock version 0, no checksum: the end-of-file address at byte 40.
+assert struct.unpack_from("<Q", data, 40)[0] == len(data)
+# Layout message version 3, contiguous: the data's address and size.
+message = struct.pack("<BBQQ", 3, 1, offset, names.nbytes)
+layout = data.find(message)
+assert layout >= 0 and data.find(message, layout + 1) < 0
+end = len(data)
+data += names.tobytes()
+struct.pack_into("<Q", data, 40, len(data))
+def variant(name, address, size):
+    copy = bytearray(data)
+    struct.pack_into("<QQ", copy, layout + 2, address, size)
+    open(out + "/" + name + ".h5", "wb").write(copy)
+variant("at-the-end", end, names.nbytes)
+variant("one-past-the-end", end + 1, names.nbytes)
+variant("one-byte-short", end, names.nbytes - 1)
+variant("more-than-the-file", end, len(data) + 1)
+)";
+
+TEST_F(HostileFileTest, ContiguousDataMustMatchItsExtentAndEndInsideTheFile) {
+    CFF_REQUIRE_TOOL("h5py");
+    ASSERT_TRUE(generate(kContiguousVariants));
+    // The data's last byte is the file's last byte.
+    expectFaceNames(file("at-the-end.h5"));
+    const std::uintmax_t size = std::filesystem::file_size(file("at-the-end.h5"));
+    const std::string fileSize = std::to_string(size);
+    const std::string extent = "its 1-D [2] extent of 20-byte elements needs 40 bytes";
+    const struct {
+        const char* name;
+        std::string problem;
+    } refused[] = {
+        {"one-past-the-end", "the dataset's data at byte " + std::to_string(size - 39) +
+                                 " runs past the end of the file (" + fileSize + " bytes)"},
+        {"one-byte-short", "the dataset's contiguous storage holds 39 bytes but " + extent},
+        {"more-than-the-file",
+         "the dataset's storage claims " + std::to_string(size + 1) + " bytes, more than the file's " + fileSize},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(std::filesystem::file_size(file(std::string(r.name) + ".h5")), size);
+        cfftest::expectFormatError(file(std::string(r.name) + ".h5"), "/zones/face/name", r.problem);
+    }
+}
+
+// A settings block of 110,000 bytes in chunks of 1,100 with only the first
+// chunk written: the stored bytes are that one chunk, its deflate stream
+// padded to the size given (inflate stops at the stream's end).
+constexpr const char* kSparseCompressedChunks = R"(
+import sys, zlib, h5py, numpy as np
+out = sys.argv[1]
+text = (b"(location-model (kept exactly))\n" * 40)[:1100]
+packed = zlib.compress(text, 9)
+for stored in (100, 99):
+    with h5py.File("%s/stored-%d.h5" % (out, stored), "w") as f:
+        f.create_dataset("zones/face/id", data=np.array([3, 4], dtype="i4"))
+        block = f.create_dataset("settings/Location Model", shape=(110000,), dtype="u1", chunks=(1100,),
+                                 compression="gzip")
+        block.id.write_direct_chunk((0,), packed + bytes(stored - len(packed)))
+        assert block.id.get_storage_size() == stored
+)";
+
+TEST_F(HostileFileTest, CompressedChunksMayHoldUpToElevenHundredTimesTheirBytes) {
+    CFF_REQUIRE_TOOL("h5py");
+    ASSERT_TRUE(generate(kSparseCompressedChunks));
+    {
+        SCOPED_TRACE("100 bytes x 1,100 are the 110,000 declared");
+        std::unique_ptr<zelvor::CffFileProvider> provider = open(file("stored-100.h5"));
+        std::string text;
+        ASSERT_TRUE(provider->readSettingsText(0, "Location Model", text, zelvor::CffBase::_defaultSettingsPath));
+        ASSERT_EQ(text.size(), 110000u);
+        EXPECT_EQ(text.substr(0, 32), "(location-model (kept exactly))\n");
+        EXPECT_EQ(text.find_first_not_of('\0', 1100), std::string::npos) << "the unwritten chunks read as fill";
+    }
+    SCOPED_TRACE("99 bytes x 1,100 fall 1,100 short");
+    cfftest::expectFormatError(file("stored-99.h5"), "/settings/Location Model",
+                               "the dataset's chunks hold 99 bytes (compressed) but its 1-D [110000] extent of "
+                               "1-byte elements needs 110000 bytes");
+}
+
+// Variable-length names whose first length field is raised until the texts
+// claim exactly the file's size, and one byte more. HDF5 reads the stored
+// text and zero-fills the rest of what the length claims.
+constexpr const char* kClaimingTexts = R"(
+import struct, sys, h5py, numpy as np
+out = sys.argv[1]
+names = ["wall-of-the-case", "inlet-of-the-case"]
+with h5py.File(out + "/base.h5", "w", libver="earliest") as f:
+    face = f.create_group("zones/face")
+    face.create_dataset("id", data=np.array([3, 4], dtype="i4"))
+    offset = face.create_dataset("name", data=names, dtype=h5py.string_dtype()).id.get_offset()
+data = bytearray(open(out + "/base.h5", "rb").read())
+# Each element: the text's length, the heap collection's address, the index.
+assert [struct.unpack_from("<I", data, offset + 16 * i)[0] for i in (0, 1)] == [len(n) for n in names]
+for name, excess in (("texts-as-large-as-the-file", 0), ("texts-one-byte-larger", 1)):
+    struct.pack_into("<I", data, offset, len(data) - len(names[1]) + excess)
+    open(out + "/" + name + ".h5", "wb").write(data)
+)";
+
+TEST_F(HostileFileTest, VariableLengthTextsMayClaimNoMoreThanTheFile) {
+    CFF_REQUIRE_TOOL("h5py");
+    ASSERT_TRUE(generate(kClaimingTexts));
+    expectFaceNames(file("texts-as-large-as-the-file.h5"));
+    const std::string path = file("texts-one-byte-larger.h5");
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    cfftest::expectFormatError(path, "/zones/face/name",
+                               "the dataset's variable-length strings claim at least " + std::to_string(size + 1) +
+                                   " bytes, more than the file's " + std::to_string(size));
+}
+
+// Root reads a file of mode 000 all the same; as nobody the system refuses
+// it, and the refusal gives its words.
+TEST_F(HostileFileTest, AFileTheUserMayNotReadIsRefusedInTheSystemsWords) {
+    const std::string path = writeCase("unreadable.h5");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    // The test's directory is root's own (mode 700); nobody must get through it.
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    const cfftest::UnprivilegedRun run = cfftest::runUnprivileged([&] {
+        const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(path);
+        zelvor::CffFileProvider provider;
+        const bool opened = provider.startReading(path, CffDataClass::Case);
+        return (refusal ? refusal->notOpened : std::string("no refusal")) + (opened ? "; opened" : "; not opened");
+    });
+    if (!run.dropped) {
+        GTEST_SKIP() << "cannot run as an unprivileged user: " << run.why;
+    }
+    EXPECT_EQ(run.result, "Permission denied; not opened");
+}
+
+// An int8 side list, one chunk of it written, whose rows as 32-bit integers
+// come within 4 KiB under the file's memory budget, and one whose rows alone
+// pass it by 4 bytes. Its bytes in the file stay far below the budget. The
+// script takes the directory, the budget's expansion and its allowance.
+constexpr const char* kWideningSideLists = R"(
+import os, sys, zlib, h5py, numpy as np
+out, expansion, allowance = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+chunk = 1 << 16
+packed = zlib.compress(np.full(chunk, 5, dtype="i1").tobytes(), 9)
+def write(name, rows):
+    path = "%s/%s.h5" % (out, name)
+    with h5py.File(path, "w", libver="earliest") as f:
+        face = f.create_group("zones/face")
+        face.create_dataset("id", data=np.array([3, 4], dtype="i4"))
+        face.create_dataset("cells0_offsets", data=np.array([0, 1, rows], dtype="u8"))
+        cells = face.create_dataset("cells0", shape=(rows,), dtype="i1", chunks=(chunk,), compression="gzip")
+        cells.id.write_direct_chunk((0,), packed + bytes(10000 - len(packed)))
+        assert cells.id.get_storage_size() * expansion >= rows
+    return os.path.getsize(path)
+# The extent does not change the file's size, so the probe's size is theirs.
+size = write("probe", 1 << 20)
+limit = expansion * size + allowance
+assert write("under-the-budget", (limit - 4096) // 4) == size
+assert write("over-the-budget", limit // 4 + 1) == size
+print(size)
+)";
+
+TEST_F(HostileFileTest, TheMemoryBudgetCountsIntegersAtTheirWidthInMemory) {
+    CFF_REQUIRE_TOOL("h5py");
+    const cfftest::PythonRun run =
+        cfftest::runPython(dir_.path().string(), kWideningSideLists,
+                           {dir_.path().string(), std::to_string(zelvor::MemoryBudget::kExpansion),
+                            std::to_string(zelvor::MemoryBudget::kAllowance)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::uint64_t size = std::stoull(run.output);
+    const std::uint64_t limit = zelvor::MemoryBudget(size).limit();
+    {
+        SCOPED_TRACE("within 4 KiB under the budget");
+        std::unique_ptr<zelvor::CffFileProvider> provider = open(file("under-the-budget.h5"));
+        std::vector<std::int32_t> side;
+        provider->getFaceCellZone0Ids(4, side);
+        EXPECT_EQ(side.size(), (limit - 4096) / 4 - 1);
+    }
+    SCOPED_TRACE("4 bytes over the budget");
+    cfftest::expectFormatError(file("over-the-budget.h5"), "/zones/face/cells0",
+                               "reading it needs " + std::to_string((limit / 4 + 1) * 4) + " bytes of memory");
+    cfftest::expectFormatError(
+        file("over-the-budget.h5"), "/zones/face/cells0",
+        "more than the " + std::to_string(limit) + " allowed for a file of " + std::to_string(size) + " bytes");
 }
 
 TEST(MemoryBudget, TakesUpToItsLimitAndNotAByteMore) {
