@@ -1,5 +1,6 @@
 #include "cfflib/casefile/LayoutReader.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "cff/CffFormatError.h"
@@ -232,7 +233,39 @@ std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const
     return guardedRead(*this, dataset, [&] { return hdf::readStrings(dataset.id, dataset.info, dataset.elements); });
 }
 
+std::optional<StringColumn> LayoutReader::readVariableColumnOnce(const Dataset& dataset) const {
+    const std::uint64_t rows = dataset.elements;
+    if (!dataset.info.variableString || dataset.info.space != hdf::SpaceKind::Simple || rows == 0) {
+        return std::nullopt;
+    }
+    // The largest heap that passes both checks below: the heap check's bound,
+    // and what the budget can still give once the row pointers are counted
+    // (textReadBytes(rows, heap + 8 rows) is 2 heap + 48 rows).
+    const std::uint64_t available = std::min(MemoryBudget::kSingleReadLimit, budget_.limit() - budget_.used());
+    const std::uint64_t rowBytes = textReadBytes(rows, integerReadBytes(rows, sizeof(char*)));
+    if (rowBytes > available) {
+        return std::nullopt;
+    }
+    const std::uint64_t heapCap = std::min(fileBytes_ + rows, (available - rowBytes) / 2);
+    std::uint64_t heapBytes = 0;
+    std::optional<StringColumn> column =
+        hdf::readVariableStringColumnWithin(dataset.id, dataset.info, dataset.elements, heapCap, heapBytes);
+    if (column) {
+        // Both pass by the cap; they still run, so the budget counts the read.
+        checkVariableLengthHeap(*this, dataset, heapBytes);
+        takeMemory(dataset, textReadBytes(rows, heapBytes + integerReadBytes(rows, sizeof(char*))));
+    }
+    return column;
+}
+
 StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
+    // Variable-length texts are first read once, measured as HDF5 allocates
+    // them (measuring them apart costs HDF5 a read per row). A read that
+    // fails or would pass the limits is made again the checked way, which
+    // then refuses it with the exact figures.
+    if (std::optional<StringColumn> column = readVariableColumnOnce(dataset)) {
+        return std::move(*column);
+    }
     takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
     return guardedRead(*this, dataset,
                        [&] { return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements); });

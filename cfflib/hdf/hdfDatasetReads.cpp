@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -80,15 +81,21 @@ std::size_t trimmedLength(const char* text, std::size_t length, StringPadding pa
 // string through the transfer property list's memory manager; here that is
 // a bump allocation from large blocks, all freed at once when the arena goes,
 // also when the read fails half-way. No per-string malloc, nothing for
-// H5Dvlen_reclaim to walk.
+// H5Dvlen_reclaim to walk. The arena counts what HDF5 asks for, which is the
+// sum H5Dvlen_get_buf_size reports for the same memory type, and refuses any
+// string that would take the count past its cap: the read then fails before
+// the memory is taken.
 class VlenArena {
 public:
-    explicit VlenArena(std::size_t expectedBytes) : nextBlock_(std::max(kSmallestBlock, expectedBytes)) {}
+    VlenArena(std::size_t expectedBytes, std::uint64_t cap)
+        : nextBlock_(std::max(kSmallestBlock, expectedBytes)), cap_(cap) {}
     VlenArena(const VlenArena&) = delete;
     VlenArena& operator=(const VlenArena&) = delete;
 
     // Installs the arena on dxpl for the reads made with it.
     bool install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
+
+    std::uint64_t requested() const noexcept { return requested_; }
 
 private:
     static constexpr std::size_t kSmallestBlock = 64 * 1024;
@@ -106,6 +113,10 @@ private:
     static void release(void*, void*) noexcept {}
 
     void* take(std::size_t bytes) {
+        if (bytes > cap_ - requested_) {
+            return nullptr;
+        }
+        requested_ += bytes;
         const std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
         if (rounded > left_) {
             const std::size_t size = std::max(nextBlock_, rounded);
@@ -125,6 +136,8 @@ private:
     unsigned char* at_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlock_;
+    std::uint64_t cap_;
+    std::uint64_t requested_ = 0;
 };
 
 }  // namespace
@@ -211,13 +224,18 @@ void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
 
 namespace {
 
+constexpr std::uint64_t kNoHeapCap = std::numeric_limits<std::uint64_t>::max();
+
 // Reads every text of a string dataset with one H5Dread and hands each to
 // add, in row order, as a view that lives until add returns. reserve learns
-// the row count and an estimate of the bytes first.
+// the row count and an estimate of the bytes first. Variable-length texts may
+// take at most heapCap bytes of HDF5's allocations; the read fails past it.
+// Returns what HDF5 allocated for them (0 for fixed-length texts).
 template <typename Reserve, typename Add>
-void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, Reserve reserve, Add add) {
+std::uint64_t forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, std::uint64_t heapCap,
+                            Reserve reserve, Add add) {
     if (count == 0) {
-        return;
+        return 0;
     }
     // The memory type takes the file's character set (HDF5 will not convert
     // between ASCII and UTF-8 strings) and, for fixed-length texts, its length
@@ -228,7 +246,7 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
         // The stored bytes less the global heap's overhead are unknown here;
         // a small guess per string is enough, the arena grows as needed.
         constexpr std::size_t kGuessPerString = 32;
-        VlenArena arena(count * kGuessPerString);
+        VlenArena arena(count * kGuessPerString, heapCap);
         HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
         if (!dxpl.valid() || !arena.install(dxpl.get())) {
             throwHdfFailure("preparing a string read");
@@ -247,7 +265,7 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
         for (const char* text : texts) {
             add(text == nullptr ? std::string_view() : std::string_view(text));
         }
-        return;
+        return arena.requested();
     }
 
     const std::size_t length = info.typeSize;
@@ -261,6 +279,7 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
         const char* text = raw.get() + i * length;
         add(std::string_view(text, trimmedLength(text, length, info.padding)));
     }
+    return 0;
 }
 
 }  // namespace
@@ -268,16 +287,38 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
 std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     std::vector<std::string> texts;
     forEachString(
-        dataset, info, count, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
+        dataset, info, count, kNoHeapCap, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
         [&](std::string_view text) { texts.emplace_back(text); });
     return texts;
 }
 
+namespace {
+
+std::uint64_t fillStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
+                               std::uint64_t heapCap, StringColumn& column) {
+    return forEachString(
+        dataset, info, count, heapCap, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
+        [&](std::string_view text) { column.append(text); });
+}
+
+}  // namespace
+
 StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     StringColumn column;
-    forEachString(
-        dataset, info, count, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
-        [&](std::string_view text) { column.append(text); });
+    fillStringColumn(dataset, info, count, kNoHeapCap, column);
+    return column;
+}
+
+std::optional<StringColumn> readVariableStringColumnWithin(const HdfId& dataset, const DatasetInfo& info,
+                                                           std::size_t count, std::uint64_t heapCap,
+                                                           std::uint64_t& heapBytes) {
+    StringColumn column;
+    try {
+        heapBytes = fillStringColumn(dataset, info, count, heapCap, column);
+    } catch (const HdfError&) {
+        // The message went with the error; the stack is clear again.
+        return std::nullopt;
+    }
     return column;
 }
 

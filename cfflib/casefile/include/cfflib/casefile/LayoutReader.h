@@ -72,6 +72,7 @@ private:
     std::optional<Group> foundGroup(const std::string& path, hdf::HdfObjectLookup found) const;
     std::optional<Dataset> describedDataset(const std::string& path, hdf::HdfObjectLookup found) const;
     std::uint64_t textBytes(const Dataset& dataset) const;
+    std::optional<StringColumn> readVariableColumnOnce(const Dataset& dataset) const;
 
     const hdf::HdfReader& reader_;
     const std::string& fileName_;

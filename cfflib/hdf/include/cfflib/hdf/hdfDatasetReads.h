@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,13 @@ void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
 std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
 // The same texts in one buffer.
 StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count);
+// The texts of a variable-length string dataset in one buffer, measured while
+// they are read: HDF5 may allocate at most heapCap bytes for them, and
+// heapBytes receives what it did allocate, the figure variableLengthBytes
+// reports. Nothing when the read fails or would pass the cap; the caller can
+// then measure and read the texts in two steps to learn why.
+std::optional<StringColumn> readVariableStringColumnWithin(const HdfId& dataset, const DatasetInfo& info,
+                                                           std::size_t count, std::uint64_t heapCap,
+                                                           std::uint64_t& heapBytes);
 
 }  // namespace zelvor::hdf
