@@ -38,8 +38,8 @@ H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, 
 }
 
 template <typename T>
-std::vector<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
-    std::vector<T> values(count);
+IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
+    IntegerColumn<T> values(count);
     if (count == 0) {
         return values;
     }
@@ -207,11 +207,11 @@ DatasetInfo describeDataset(const HdfId& dataset) {
     return info;
 }
 
-std::vector<std::int32_t> readInt32(const HdfId& dataset, std::size_t count) {
+IntegerColumn<std::int32_t> readInt32(const HdfId& dataset, std::size_t count) {
     return readIntegers<std::int32_t>(dataset, count, H5T_NATIVE_INT32, "a 32-bit signed integer");
 }
 
-std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count) {
+IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count) {
     return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
 }
 
@@ -301,9 +301,38 @@ std::uint64_t fillStringColumn(const HdfId& dataset, const DatasetInfo& info, st
         [&](std::string_view text) { column.append(text); });
 }
 
+// Fixed-length texts are read into one buffer and trimmed where they lie:
+// each is moved down to the end of the one before, which never overtakes
+// the bytes still to be read, so the buffer HDF5 filled becomes the column.
+StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    const std::size_t length = info.typeSize;
+    const HdfId memoryType = makeStringType(length, info.padding, info.charset);
+    // Left uninitialised: H5Dread writes every byte.
+    std::unique_ptr<char[]> bytes(new char[count * length]);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.get()) < 0) {
+        throwHdfFailure("H5Dread");
+    }
+    std::vector<std::size_t> ends;
+    ends.reserve(count);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* text = bytes.get() + i * length;
+        const std::size_t trimmed = trimmedLength(text, length, info.padding);
+        if (end != i * length && trimmed > 0) {
+            std::memmove(bytes.get() + end, text, trimmed);
+        }
+        end += trimmed;
+        ends.push_back(end);
+    }
+    return StringColumn(std::move(bytes), std::move(ends));
+}
+
 }  // namespace
 
 StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    if (count > 0 && !info.variableString) {
+        return readFixedStringColumn(dataset, info, count);
+    }
     StringColumn column;
     fillStringColumn(dataset, info, count, kNoHeapCap, column);
     return column;
