@@ -216,8 +216,22 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
 }
 
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
+    const auto read = [&](char* data) {
+        return count == 0 || H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+    };
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Bytes past the old length are not cleared first: H5Dread writes them
+    // all. A block of many megabytes is otherwise written twice.
+    bool done = false;
+    bytes.resize_and_overwrite(count, [&](char* data, std::size_t) noexcept {
+        done = read(data);
+        return done ? count : 0;
+    });
+#else
     bytes.resize(count);
-    if (count > 0 && H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) {
+    const bool done = read(bytes.data());
+#endif
+    if (!done) {
         throwHdfFailure("H5Dread");
     }
 }
