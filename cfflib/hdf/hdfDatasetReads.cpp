@@ -308,8 +308,8 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
 
 namespace {
 
-std::uint64_t fillStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
-                               std::uint64_t heapCap, StringColumn& column) {
+std::uint64_t fillStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, std::uint64_t heapCap,
+                               StringColumn& column) {
     return forEachString(
         dataset, info, count, heapCap, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
         [&](std::string_view text) { column.append(text); });

@@ -34,8 +34,8 @@ std::size_t firstWrong(const IntegerColumn<std::int32_t>& column) {
 }
 
 TEST(IntegerColumn, KeepsItsValuesWhenGrownOrShrunkAcrossTheMappedBlockEdge) {
-    const std::size_t sizes[][2] = {{10, 1000}, {kEdge - 1, kEdge}, {kEdge, kEdge + 1}, {1000, 3 * kEdge + 5},
-                                    {3 * kEdge + 5, 10}};
+    const std::size_t sizes[][2] = {
+        {10, 1000}, {kEdge - 1, kEdge}, {kEdge, kEdge + 1}, {1000, 3 * kEdge + 5}, {3 * kEdge + 5, 10}};
     for (const auto& [first, second] : sizes) {
         SCOPED_TRACE(std::to_string(first) + " -> " + std::to_string(second));
         IntegerColumn<std::int32_t> column(first);
