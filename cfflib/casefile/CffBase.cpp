@@ -12,11 +12,11 @@ void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t sid
     if (!at || at->zoneClass != CffZoneClass::Face) {
         return;
     }
-    const std::vector<std::uint64_t>& offsets = tables.face.offsets[side];
+    const auto& offsets = tables.face.offsets[side];
     if (offsets.empty()) {
         return;
     }
-    const std::vector<std::int32_t>& cells = tables.face.cells[side];
+    const auto& cells = tables.face.cells[side];
     out.assign(cells.begin() + static_cast<std::ptrdiff_t>(offsets[at->row]),
                cells.begin() + static_cast<std::ptrdiff_t>(offsets[at->row + 1]));
 }
@@ -27,7 +27,7 @@ std::int32_t infoValue(const ZoneTables& tables, std::int32_t zoneId, CffZoneCla
     if (!at || at->zoneClass != zoneClass || kind < 0 || static_cast<std::size_t>(kind) >= width) {
         return 0;
     }
-    const std::vector<std::int32_t>& info = tables.columns(zoneClass).info;
+    const auto& info = tables.columns(zoneClass).info;
     return info.empty() ? 0 : info[at->row * width + static_cast<std::size_t>(kind)];
 }
 
@@ -48,7 +48,8 @@ bool CffBase::listZoneIds(CffZoneClass zoneClass, std::vector<std::int32_t>& ids
         ids.clear();
         return false;
     }
-    ids = tables_->columns(zoneClass).ids;
+    const auto& listed = tables_->columns(zoneClass).ids;
+    ids.assign(listed.begin(), listed.end());
     return true;
 }
 
@@ -67,7 +68,7 @@ void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::ui
     if (!at || static_cast<std::int32_t>(kind) < 0 || column >= kZoneSizeCount) {
         return;
     }
-    const std::vector<std::uint64_t>& sizes = tables_->columns(at->zoneClass).sizes;
+    const auto& sizes = tables_->columns(at->zoneClass).sizes;
     if (!sizes.empty()) {
         size = sizes[at->row * kZoneSizeCount + column];
     }

@@ -237,12 +237,12 @@ auto LayoutReader::readTexts(const Dataset& dataset, Read read) const {
     }
 }
 
-std::vector<std::int32_t> LayoutReader::readInt32(const Dataset& dataset) const {
+hdf::IntegerColumn<std::int32_t> LayoutReader::readInt32(const Dataset& dataset) const {
     takeMemory(dataset, integerReadBytes(dataset.elements, sizeof(std::int32_t)));
     return guardedRead(*this, dataset, [&] { return hdf::readInt32(dataset.id, dataset.elements); });
 }
 
-std::vector<std::uint64_t> LayoutReader::readUInt64(const Dataset& dataset) const {
+hdf::IntegerColumn<std::uint64_t> LayoutReader::readUInt64(const Dataset& dataset) const {
     takeMemory(dataset, integerReadBytes(dataset.elements, sizeof(std::uint64_t)));
     return guardedRead(*this, dataset, [&] { return hdf::readUInt64(dataset.id, dataset.elements); });
 }

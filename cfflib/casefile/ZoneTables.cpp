@@ -13,11 +13,6 @@ constexpr std::uint64_t kSlotAllowance = 4096;
 
 }  // namespace
 
-ZoneTables::Location ZoneTables::locationOf(std::size_t position) const {
-    return position < face.rows() ? Location{CffZoneClass::Face, position}
-                                  : Location{CffZoneClass::Cell, position - face.rows()};
-}
-
 std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
     slots_.clear();
     sparse_.clear();
@@ -68,18 +63,7 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
     return std::nullopt;
 }
 
-std::optional<ZoneTables::Location> ZoneTables::find(std::int32_t id) const {
-    if (!slots_.empty()) {
-        const std::int64_t offset = std::int64_t{id} - firstId_;
-        if (offset < 0 || static_cast<std::uint64_t>(offset) >= slots_.size()) {
-            return std::nullopt;
-        }
-        const std::uint32_t slot = slots_[static_cast<std::size_t>(offset)];
-        if (slot == 0) {
-            return std::nullopt;
-        }
-        return locationOf(slot - 1);
-    }
+std::optional<ZoneTables::Location> ZoneTables::findSparse(std::int32_t id) const {
     const auto it = sparse_.find(id);
     if (it == sparse_.end()) {
         return std::nullopt;

@@ -66,8 +66,8 @@ void readSide(const LayoutReader& layout, const LayoutReader::Group& group, std:
     requireShape(layout, *offsets, DataClass::Integer, {rows + 1});
     requireShape(layout, *cells, DataClass::Integer, {-1});
 
-    std::vector<std::uint64_t> bounds = layout.readUInt64(*offsets);
-    std::vector<std::int32_t> members = layout.readInt32(*cells);
+    hdf::IntegerColumn<std::uint64_t> bounds = layout.readUInt64(*offsets);
+    hdf::IntegerColumn<std::int32_t> members = layout.readInt32(*cells);
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         if (i > 0 && bounds[i] < bounds[i - 1]) {
             layout.fail(offsetsPath, "offsets decrease at row " + std::to_string(i) + " (" +

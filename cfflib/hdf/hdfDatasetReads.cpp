@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -38,8 +39,8 @@ H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, 
 }
 
 template <typename T>
-std::vector<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
-    std::vector<T> values(count);
+IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
+    IntegerColumn<T> values(count);
     if (count == 0) {
         return values;
     }
@@ -213,17 +214,31 @@ DatasetInfo describeDataset(const HdfId& dataset) {
     return info;
 }
 
-std::vector<std::int32_t> readInt32(const HdfId& dataset, std::size_t count) {
+IntegerColumn<std::int32_t> readInt32(const HdfId& dataset, std::size_t count) {
     return readIntegers<std::int32_t>(dataset, count, H5T_NATIVE_INT32, "a 32-bit signed integer");
 }
 
-std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count) {
+IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count) {
     return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
 }
 
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
+    const auto read = [&](char* data) {
+        return count == 0 || H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+    };
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Bytes past the old length are not cleared first: H5Dread writes them
+    // all. A block of many megabytes is otherwise written twice.
+    bool done = false;
+    bytes.resize_and_overwrite(count, [&](char* data, std::size_t) noexcept {
+        done = read(data);
+        return done ? count : 0;
+    });
+#else
     bytes.resize(count);
-    if (count > 0 && H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) {
+    const bool done = read(bytes.data());
+#endif
+    if (!done) {
         throwHdfFailure("H5Dread");
     }
 }
@@ -232,7 +247,8 @@ namespace {
 
 // Reads every text of a string dataset with one H5Dread and hands each to
 // add, in row order, as a view that lives until add returns. reserve learns
-// the row count and an estimate of the bytes first.
+// the row count and an estimate of the bytes first. Variable-length texts stay
+// within limit, which learns what HDF5 asked for.
 template <typename Reserve, typename Add>
 void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit, Reserve reserve,
                    Add add) {
@@ -300,7 +316,40 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
     return texts;
 }
 
+namespace {
+
+// Fixed-length texts are read into one buffer and trimmed where they lie:
+// each is moved down to the end of the one before, which never overtakes
+// the bytes still to be read, so the buffer HDF5 filled becomes the column.
+StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    const std::size_t length = info.typeSize;
+    const HdfId memoryType = makeStringType(length, info.padding, info.charset);
+    // Left uninitialised: H5Dread writes every byte.
+    std::unique_ptr<char[]> bytes(new char[count * length]);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.get()) < 0) {
+        throwHdfFailure("H5Dread");
+    }
+    std::vector<std::size_t> ends;
+    ends.reserve(count);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* text = bytes.get() + i * length;
+        const std::size_t trimmed = trimmedLength(text, length, info.padding);
+        if (end != i * length && trimmed > 0) {
+            std::memmove(bytes.get() + end, text, trimmed);
+        }
+        end += trimmed;
+        ends.push_back(end);
+    }
+    return StringColumn(std::move(bytes), std::move(ends));
+}
+
+}  // namespace
+
 StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit) {
+    if (count > 0 && !info.variableString) {
+        return readFixedStringColumn(dataset, info, count);
+    }
     StringColumn column;
     forEachString(
         dataset, info, count, limit, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },

@@ -140,7 +140,11 @@ std::string checkWholeBuild(const std::uint8_t* data, std::size_t size, const st
                             {gtm::import::kTavorinVariablesBlock, tavorinText},
                             {gtm::import::kLocationModelBlock, tavorinText}};
     const std::string file = directory + "/case.h5";
-    zelvor::writeCaseFile(file, description);
+    // Both string forms of the zone columns, chosen by the input's length so
+    // that the same bytes always make the same file.
+    const zelvor::ZoneStringForm form =
+        size % 2 == 0 ? zelvor::ZoneStringForm::Fixed : zelvor::ZoneStringForm::Variable;
+    zelvor::writeCaseFile(file, description, form);
 
     std::vector<std::string> expected = expectedZoneCalls(referenceCatalogue(threadText));
     std::exception_ptr expectedError;

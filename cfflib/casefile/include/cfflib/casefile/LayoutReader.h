@@ -9,6 +9,7 @@
 #include "cfflib/hdf/DatasetInfo.h"
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfReader.h"
+#include "cfflib/hdf/IntegerColumn.h"
 #include "cfflib/hdf/StringColumn.h"
 #include "cfflib/hdf/hdfStorage.h"
 
@@ -62,8 +63,8 @@ public:
     void takeMemory(const Dataset& dataset, std::uint64_t bytes) const;
 
     // Whole-dataset reads; element counts are the ones checked before.
-    std::vector<std::int32_t> readInt32(const Dataset& dataset) const;
-    std::vector<std::uint64_t> readUInt64(const Dataset& dataset) const;
+    hdf::IntegerColumn<std::int32_t> readInt32(const Dataset& dataset) const;
+    hdf::IntegerColumn<std::uint64_t> readUInt64(const Dataset& dataset) const;
     void readBytes(const Dataset& dataset, std::string& bytes) const;
     std::vector<std::string> readStrings(const Dataset& dataset) const;
     StringColumn readStringColumn(const Dataset& dataset) const;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "cfflib/hdf/IntegerColumn.h"
 #include "cfflib/hdf/StringColumn.h"
 
 namespace zelvor {
@@ -12,15 +12,15 @@ namespace zelvor {
 // The columns of one zone class, one row per zone in file order. Optional
 // columns that the file lacks stay empty; lookups then answer 0 or "".
 struct ZoneColumns {
-    std::vector<std::int32_t> ids;
+    hdf::IntegerColumn<std::int32_t> ids;
     StringColumn names;
     StringColumn types;
-    std::vector<std::int32_t> info;    // row-major, infoWidth values per row
-    std::vector<std::uint64_t> sizes;  // row-major, kZoneSizeCount values per row
+    hdf::IntegerColumn<std::int32_t> info;    // row-major, infoWidth values per row
+    hdf::IntegerColumn<std::uint64_t> sizes;  // row-major, kZoneSizeCount values per row
     // Face zones only: the cell zones on side s of row i are
     // cells[s][offsets[s][i] .. offsets[s][i + 1]).
-    std::array<std::vector<std::uint64_t>, 2> offsets;
-    std::array<std::vector<std::int32_t>, 2> cells;
+    std::array<hdf::IntegerColumn<std::uint64_t>, 2> offsets;
+    std::array<hdf::IntegerColumn<std::int32_t>, 2> cells;
 
     std::size_t rows() const noexcept { return ids.size(); }
 };

@@ -33,7 +33,21 @@ public:
     // that occurs a second time and returns it.
     std::optional<Duplicate> buildIndex();
 
-    std::optional<Location> find(std::int32_t id) const;
+    // Inline: every zone query of the provider starts here, several per zone.
+    std::optional<Location> find(std::int32_t id) const {
+        if (slots_.empty()) {
+            return findSparse(id);
+        }
+        const std::int64_t offset = std::int64_t{id} - firstId_;
+        if (offset < 0 || static_cast<std::uint64_t>(offset) >= slots_.size()) {
+            return std::nullopt;
+        }
+        const std::uint32_t slot = slots_[static_cast<std::size_t>(offset)];
+        if (slot == 0) {
+            return std::nullopt;
+        }
+        return locationOf(slot - 1);
+    }
     const ZoneColumns& columns(CffZoneClass zoneClass) const { return zoneClass == CffZoneClass::Face ? face : cell; }
 
 private:
@@ -45,7 +59,11 @@ private:
     std::vector<std::uint32_t> slots_;
     std::unordered_map<std::int32_t, std::size_t> sparse_;
 
-    Location locationOf(std::size_t position) const;
+    Location locationOf(std::size_t position) const {
+        return position < face.rows() ? Location{CffZoneClass::Face, position}
+                                      : Location{CffZoneClass::Cell, position - face.rows()};
+    }
+    std::optional<Location> findSparse(std::int32_t id) const;
 };
 
 }  // namespace zelvor

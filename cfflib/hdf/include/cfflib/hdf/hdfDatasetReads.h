@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cfflib/hdf/DatasetInfo.h"
 #include "cfflib/hdf/HdfId.h"
+#include "cfflib/hdf/IntegerColumn.h"
 #include "cfflib/hdf/StringColumn.h"
 #include "cfflib/hdf/TextLimit.h"
 
@@ -19,8 +21,8 @@ DatasetInfo describeDataset(const HdfId& dataset);
 // elements the caller has checked it to hold. Integer reads convert from any
 // stored integer type and throw HdfError(OutOfRange) for a value that does not
 // fit, instead of clamping it.
-std::vector<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
-std::vector<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
+IntegerColumn<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
+IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
 // The bytes of an unsigned 8-bit integer dataset, every value kept, into
 // bytes: its memory is reused, and only bytes beyond its old length are
 // cleared before the read overwrites them all.

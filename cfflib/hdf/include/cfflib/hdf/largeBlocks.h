@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+namespace zelvor::hdf {
+
+// Blocks of at least kLargeBlockBytes for the columns of a file's zone tables,
+// mapped from the kernel instead of taken from malloc's heap. Each is aligned
+// to 2 MiB and advised for transparent huge pages, so that filling it faults
+// once per 2 MiB instead of once per 4 KiB where the system allows huge pages
+// on request; the memory goes back to the kernel when the block is freed. The
+// host's heap and its allocator's settings are not touched.
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+
+// Throws std::bad_alloc when the kernel refuses the mapping.
+void* mapLargeBlock(std::size_t bytes);
+// bytes is the size the block was mapped with.
+void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
+
+}  // namespace zelvor::hdf
