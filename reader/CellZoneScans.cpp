@@ -1,6 +1,7 @@
 #include "reader/CellZoneScans.h"
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,12 +9,13 @@
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "reader/ByteMaskScanner.h"
+#include "reader/BlankAndParenMasks.h"
 #include "reader/ByteSet.h"
 #include "reader/HostScanner.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/ZoneIdBatch.h"
 #include "reader/forEachBlankField.h"
+#include "reader/parseShortZoneId.h"
 #include "reader/parseZoneId.h"
 
 namespace gtm::import {
@@ -77,10 +79,42 @@ std::optional<std::string_view> record69Field(const std::string& text) {
     return third;
 }
 
+// Whether a run of bytes between blanks is still a field once the other
+// white space at its ends is stripped.
+bool isName(const char* begin, const char* end) noexcept {
+    for (const char* at = begin; at != end; ++at) {
+        if (!isWhiteSpace(*at)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The id of a field that is not plain digits (or more than eight of them):
+// stripped of white space at both ends and converted in full. False when
+// nothing but white space is left, which is no field at all.
+bool convertStrippedField(const char* begin, const char* end, std::int32_t& id) {
+    while (begin < end && isWhiteSpace(*begin)) {
+        ++begin;
+    }
+    while (end > begin && isWhiteSpace(end[-1])) {
+        --end;
+    }
+    if (begin == end) {
+        return false;
+    }
+    id = zoneIdOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    return true;
+}
+
 // Calls add(id) for every id of the dual-cell-zones setting, in text order.
-// Groups are converted as they are found. Finding them has no effect of its
-// own, and the ids are converted in text order either way, so a bad token
-// ends the scan with exactly the ids before it added.
+// One forward pass: a group is a "(" that comes before the next ")", its
+// fields are the blank-separated runs up to that ")", the first of them names
+// the group and the others are converted as they are passed. The rules
+// collect all groups before converting any, but collecting has no effect of
+// its own; what converting early could change is a last group whose ")"
+// never comes, and that one is known up front from the text's last ")". So a
+// bad token ends the scan with exactly the ids before it added.
 template <typename Add>
 void forEachDualCellZoneId(const std::string& text, Add&& add) {
     const HostScanner scanner{std::string(kDualCellZonesOpener)};
@@ -88,29 +122,55 @@ void forEachDualCellZoneId(const std::string& text, Add&& add) {
     if (!scanner.search(text, offset)) {
         return;
     }
-    // The blanks, closers and openers after the setting's opener are found
-    // 64 bytes at a time by one scanner, shared by all groups.
-    ByteMaskScanner bytes(text, ' ', ')', '(');
-    std::size_t cursor = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
+    const std::size_t first = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
+    const char* const bytes = text.data();
+    const void* const lastCloserAt = first < text.size() ? memrchr(bytes + first, ')', text.size() - first) : nullptr;
+    if (lastCloserAt == nullptr) {
+        return;
+    }
+    // Every "(" before it has a ")" after it.
+    const auto lastCloser = static_cast<std::size_t>(static_cast<const char*>(lastCloserAt) - bytes);
+    BlankAndParenMasks masks(text);
+    std::size_t cursor = first;
     for (;;) {
-        const std::size_t close = bytes.findSecond(cursor);
-        if (close == text.size()) {
+        const std::size_t open = masks.nextParenthesis(cursor);
+        if (open >= lastCloser || bytes[open] == ')') {
             return;
         }
-        // The group opens at the first "(" before the closer.
-        const std::size_t open = bytes.findThird(cursor);
-        if (open > close) {
-            return;
-        }
-        cursor = close + 1;
-        // A group's first field names it; the others are ids.
-        bool named = false;
-        forEachBlankField(text.data(), bytes, open + 1, close, [&](std::string_view field) {
-            if (named) {
-                add(zoneIdOf(field));
+        // Inside a group the walk never passes its ")", which comes before
+        // the text's end. The "(" is a field byte: the run it is part of ends
+        // at the first boundary after it, and the rest of that run is the
+        // group's first field, possibly empty.
+        masks.walkFrom(open + 1);
+        std::size_t begin = open + 1;
+        std::size_t end = masks.nextBoundary();
+        // The first field names the group; one of nothing but white space is
+        // no field, and the next one is the name.
+        bool named = isName(bytes + begin, bytes + end);
+        for (;;) {
+            // A field ends at a blank or at the group's ")"; after blanks
+            // comes the next field or the ")".
+            if (bytes[end] == ')') {
+                break;
             }
-            named = true;
-        });
+            begin = masks.nextBoundary();
+            if (bytes[begin] == ')') {
+                end = begin;
+                break;
+            }
+            end = masks.nextBoundary();
+            if (!named) {
+                named = isName(bytes + begin, bytes + end);
+                continue;
+            }
+            // Every field lies at least the opener's length into the text, so
+            // the eight bytes before its end can be read.
+            std::int32_t id = 0;
+            if (parseShortZoneId(bytes + end, end - begin, id) || convertStrippedField(bytes + begin, bytes + end, id)) {
+                add(id);
+            }
+        }
+        cursor = end + 1;
     }
 }
 
