@@ -91,9 +91,9 @@ bool isName(const char* begin, const char* end) noexcept {
 }
 
 // The id of a field that is not plain digits (or more than eight of them):
-// stripped of white space at both ends and converted in full. False when
+// stripped of white space at both ends and converted in full. Nothing when
 // nothing but white space is left, which is no field at all.
-bool convertStrippedField(const char* begin, const char* end, std::int32_t& id) {
+std::optional<std::int32_t> strippedFieldId(const char* begin, const char* end) {
     while (begin < end && isWhiteSpace(*begin)) {
         ++begin;
     }
@@ -101,13 +101,13 @@ bool convertStrippedField(const char* begin, const char* end, std::int32_t& id) 
         --end;
     }
     if (begin == end) {
-        return false;
+        return std::nullopt;
     }
-    id = zoneIdOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-    return true;
+    return zoneIdOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
-// Calls add(id) for every id of the dual-cell-zones setting, in text order.
+// Calls add(id) for every id of the dual-cell-zones setting, in text order,
+// after telling expect(bytes) how many bytes the setting may span.
 // One forward pass: a group is a "(" that comes before the next ")", its
 // fields are the blank-separated runs up to that ")", the first of them names
 // the group and the others are converted as they are passed. The rules
@@ -115,8 +115,8 @@ bool convertStrippedField(const char* begin, const char* end, std::int32_t& id) 
 // its own; what converting early could change is a last group whose ")"
 // never comes, and that one is known up front from the text's last ")". So a
 // bad token ends the scan with exactly the ids before it added.
-template <typename Add>
-void forEachDualCellZoneId(const std::string& text, Add&& add) {
+template <typename Expect, typename Add>
+void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) {
     const HostScanner scanner{std::string(kDualCellZonesOpener)};
     std::uint64_t offset = 0;
     if (!scanner.search(text, offset)) {
@@ -130,10 +130,11 @@ void forEachDualCellZoneId(const std::string& text, Add&& add) {
     }
     // Every "(" before it has a ")" after it.
     const auto lastCloser = static_cast<std::size_t>(static_cast<const char*>(lastCloserAt) - bytes);
+    expect(lastCloser - first);
     BlankAndParenMasks masks(text);
-    std::size_t cursor = first;
+    std::size_t open = masks.nextParenthesis(first);
+    bool walking = false;
     for (;;) {
-        const std::size_t open = masks.nextParenthesis(cursor);
         if (open >= lastCloser || bytes[open] == ')') {
             return;
         }
@@ -141,7 +142,9 @@ void forEachDualCellZoneId(const std::string& text, Add&& add) {
         // the text's end. The "(" is a field byte: the run it is part of ends
         // at the first boundary after it, and the rest of that run is the
         // group's first field, possibly empty.
-        masks.walkFrom(open + 1);
+        if (!walking) {
+            masks.walkFrom(open + 1);
+        }
         std::size_t begin = open + 1;
         std::size_t end = masks.nextBoundary();
         // The first field names the group; one of nothing but white space is
@@ -165,12 +168,27 @@ void forEachDualCellZoneId(const std::string& text, Add&& add) {
             }
             // Every field lies at least the opener's length into the text, so
             // the eight bytes before its end can be read.
-            std::int32_t id = 0;
-            if (parseShortZoneId(bytes + end, end - begin, id) || convertStrippedField(bytes + begin, bytes + end, id)) {
+            const std::int32_t id = parseShortZoneId(bytes + end, end - begin);
+            if (id != kNotShortZoneId) [[likely]] {
                 add(id);
+            } else if (const auto other = strippedFieldId(bytes + begin, bytes + end)) {
+                add(*other);
             }
         }
-        cursor = end + 1;
+        // The next group mostly follows after blanks: when the run after the
+        // ")" (a single one, not several) or after the blanks behind it
+        // starts with "(", that is the first parenthesis after the ")", and
+        // the walk goes on from there. Anything else is searched for. The walk
+        // may step onto the text's end, whose terminating NUL is neither.
+        std::size_t next = masks.nextBoundary();
+        walking = false;
+        if (next == end + 1) {
+            if (bytes[next] == ' ') {
+                next = masks.nextBoundary();
+            }
+            walking = bytes[next] == '(';
+        }
+        open = walking ? next : masks.nextParenthesis(end + 1);
     }
 }
 
@@ -191,7 +209,7 @@ void collectRecord69ZoneInText(const std::string& text, std::vector<std::int32_t
 void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
     ZoneIdBatch batch(zones);
     try {
-        forEachDualCellZoneId(text, [&batch](std::int32_t id) { batch.add(id); });
+        forEachDualCellZoneId(text, [](std::size_t) {}, [&batch](std::int32_t id) { batch.add(id); });
     } catch (...) {
         batch.flush();
         throw;
@@ -200,7 +218,13 @@ void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
 }
 
 void collectDualCellZonesInText(const std::string& text, std::vector<std::int32_t>& ids) {
-    forEachDualCellZoneId(text, [&ids](std::int32_t id) { ids.push_back(id); });
+    // Room for one id per eight bytes, more than groups of names and short
+    // ids hold, so that the list seldom moves while it fills; pages of it
+    // that are never written cost no memory.
+    constexpr std::size_t kBytesPerId = 8;
+    forEachDualCellZoneId(
+        text, [&ids](std::size_t bytes) { ids.reserve(ids.size() + bytes / kBytesPerId); },
+        [&ids](std::int32_t id) { ids.push_back(id); });
 }
 
 void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones) {

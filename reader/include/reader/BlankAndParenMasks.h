@@ -59,7 +59,7 @@ public:
         pending_ = walkBase_ < size_ ? block_.boundaries & (~std::uint64_t{0} << (from - walkBase_)) : 0;
     }
 
-    // The next boundary of the walk, or the text's size past the last one.
+    // The next boundary of the walk; the text's size when it reaches the end.
     std::size_t nextBoundary() noexcept {
         while (pending_ == 0) {
             walkBase_ += kBlock;
@@ -71,7 +71,7 @@ public:
         }
         const std::size_t at = walkBase_ + static_cast<std::size_t>(std::countr_zero(pending_));
         pending_ &= pending_ - 1;
-        return at < size_ ? at : size_;
+        return at;
     }
 
 private:
@@ -83,25 +83,29 @@ private:
         std::uint64_t boundaries = 0;
     };
 
+    // Takes no object, so that the walker's state can stay in registers
+    // across the call.
     void classify(std::size_t base) noexcept {
-        if (base == base_) {
-            return;
+        if (base != base_) {
+            base_ = base;
+            block_ = classifyBlock(bytes_, size_, base);
         }
-        base_ = base;
+    }
+
+    static Block classifyBlock(const char* bytes, std::size_t size, std::size_t base) noexcept {
         // The byte before the block decides whether its first byte is a
         // boundary.
-        const char before = base > 0 ? bytes_[base - 1] : ' ';
+        const char before = base > 0 ? bytes[base - 1] : ' ';
         const std::uint64_t fieldBefore = before != ' ' && before != ')' ? 1 : 0;
         const std::uint64_t closerBefore = before == ')' ? 1 : 0;
-        if (base + kBlock <= size_) {
-            block_ = classifyBytes(bytes_ + base, fieldBefore, closerBefore);
-            return;
+        if (base + kBlock <= size) {
+            return classifyBytes(bytes + base, fieldBefore, closerBefore);
         }
         // The padding is NUL, a field byte: a boundary can fall on the text's
-        // end, never beyond it, and nextBoundary reports it as the end.
+        // end, never beyond it.
         char padded[kBlock] = {};
-        std::memcpy(padded, bytes_ + base, size_ - base);
-        block_ = classifyBytes(padded, fieldBefore, closerBefore);
+        std::memcpy(padded, bytes + base, size - base);
+        return classifyBytes(padded, fieldBefore, closerBefore);
     }
 
     static Block classifyBytes(const char* at, std::uint64_t fieldBefore, std::uint64_t closerBefore) noexcept {
