@@ -147,25 +147,29 @@ void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) 
         }
         std::size_t begin = open + 1;
         std::size_t end = masks.nextBoundary();
-        // The first field names the group; one of nothing but white space is
-        // no field, and the next one is the name.
-        bool named = isName(bytes + begin, bytes + end);
-        for (;;) {
-            // A field ends at a blank or at the group's ")"; after blanks
-            // comes the next field or the ")".
+        // Steps to the next field of the group: false at its ")". A field
+        // ends at a blank or at the ")"; after blanks comes the next field or
+        // the ")". Afterwards end is the ")".
+        const auto nextField = [&] {
             if (bytes[end] == ')') {
-                break;
+                return false;
             }
             begin = masks.nextBoundary();
             if (bytes[begin] == ')') {
                 end = begin;
-                break;
+                return false;
             }
             end = masks.nextBoundary();
-            if (!named) {
-                named = isName(bytes + begin, bytes + end);
-                continue;
-            }
+            return true;
+        };
+        // The first field names the group; one of nothing but white space is
+        // no field, and the next one is the name.
+        bool more = true;
+        bool named = isName(bytes + begin, bytes + end);
+        while (!named && (more = nextField())) {
+            named = isName(bytes + begin, bytes + end);
+        }
+        while (more && (more = nextField())) {
             // Every field lies at least the opener's length into the text, so
             // the eight bytes before its end can be read.
             const std::int32_t id = parseShortZoneId(bytes + end, end - begin);
