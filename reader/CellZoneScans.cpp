@@ -1,8 +1,8 @@
 #include "reader/CellZoneScans.h"
 
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,6 +108,7 @@ std::optional<std::int32_t> strippedFieldId(const char* begin, const char* end) 
 
 // Calls add(id) for every id of the dual-cell-zones setting, in text order,
 // after telling expect(bytes) how many bytes the setting may span.
+//
 // One forward pass: a group is a "(" that comes before the next ")", its
 // fields are the blank-separated runs up to that ")", the first of them names
 // the group and the others are converted as they are passed. The rules
@@ -124,6 +125,7 @@ void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) 
     }
     const std::size_t first = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
     const char* const bytes = text.data();
+    // glibc's memrchr: the last ")" is found from the end at memchr's speed.
     const void* const lastCloserAt = first < text.size() ? memrchr(bytes + first, ')', text.size() - first) : nullptr;
     if (lastCloserAt == nullptr) {
         return;
