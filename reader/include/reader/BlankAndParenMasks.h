@@ -83,8 +83,10 @@ private:
         std::uint64_t boundaries = 0;
     };
 
-    // Takes no object, so that the walker's state can stay in registers
-    // across the call.
+    // Classifying takes no object, so that the walker's state can stay in
+    // registers across the call, and is kept out of line: it runs once per
+    // block, and a copy at every step of the walker made the loop too large
+    // for the decoded-instruction cache.
     void classify(std::size_t base) noexcept {
         if (base != base_) {
             base_ = base;
@@ -92,7 +94,7 @@ private:
         }
     }
 
-    static Block classifyBlock(const char* bytes, std::size_t size, std::size_t base) noexcept {
+    [[gnu::noinline]] static Block classifyBlock(const char* bytes, std::size_t size, std::size_t base) noexcept {
         // The byte before the block decides whether its first byte is a
         // boundary.
         const char before = base > 0 ? bytes[base - 1] : ' ';
