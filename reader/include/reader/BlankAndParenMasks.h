@@ -85,8 +85,8 @@ private:
 
     // Classifying takes no object, so that the walker's state can stay in
     // registers across the call, and is kept out of line: it runs once per
-    // block, and a copy at every step of the walker made the loop too large
-    // for the decoded-instruction cache.
+    // block, and a copy of it at every step of the walker only made the
+    // walker's loop larger (out of line measured a few per cent faster).
     void classify(std::size_t base) noexcept {
         if (base != base_) {
             base_ = base;
