@@ -2,18 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cff/CffFileProvider.h"
-#include "reader/ByteMaskScanner.h"
+#include "reader/BlankAndParenMasks.h"
 #include "reader/ByteSet.h"
 #include "reader/HostScanner.h"
 #include "reader/SettingsBlocks.h"
 #include "reader/ZoneIdBatch.h"
 #include "reader/forEachBlankField.h"
+#include "reader/parseShortZoneId.h"
 #include "reader/parseZoneId.h"
 
 namespace gtm::import {
@@ -77,40 +79,122 @@ std::optional<std::string_view> record69Field(const std::string& text) {
     return third;
 }
 
-// Calls add(id) for every id of the dual-cell-zones setting, in text order.
-// Groups are converted as they are found. Finding them has no effect of its
-// own, and the ids are converted in text order either way, so a bad token
-// ends the scan with exactly the ids before it added.
-template <typename Add>
-void forEachDualCellZoneId(const std::string& text, Add&& add) {
+// Whether a run of bytes between blanks is still a field once the other
+// white space at its ends is stripped.
+bool isName(const char* begin, const char* end) noexcept {
+    for (const char* at = begin; at != end; ++at) {
+        if (!isWhiteSpace(*at)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The id of a field that is not plain digits (or more than eight of them):
+// stripped of white space at both ends and converted in full. Nothing when
+// nothing but white space is left, which is no field at all.
+std::optional<std::int32_t> strippedFieldId(const char* begin, const char* end) {
+    while (begin < end && isWhiteSpace(*begin)) {
+        ++begin;
+    }
+    while (end > begin && isWhiteSpace(end[-1])) {
+        --end;
+    }
+    if (begin == end) {
+        return std::nullopt;
+    }
+    return zoneIdOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+// Calls add(id) for every id of the dual-cell-zones setting, in text order,
+// after telling expect(bytes) how many bytes the setting may span.
+//
+// One forward pass: a group is a "(" that comes before the next ")", its
+// fields are the blank-separated runs up to that ")", the first of them names
+// the group and the others are converted as they are passed. The rules
+// collect all groups before converting any, but collecting has no effect of
+// its own; what converting early could change is a last group whose ")"
+// never comes, and that one is known up front from the text's last ")". So a
+// bad token ends the scan with exactly the ids before it added.
+template <typename Expect, typename Add>
+void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) {
     const HostScanner scanner{std::string(kDualCellZonesOpener)};
     std::uint64_t offset = 0;
     if (!scanner.search(text, offset)) {
         return;
     }
-    // The blanks, closers and openers after the setting's opener are found
-    // 64 bytes at a time by one scanner, shared by all groups.
-    ByteMaskScanner bytes(text, ' ', ')', '(');
-    std::size_t cursor = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
+    const std::size_t first = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
+    const char* const bytes = text.data();
+    // glibc's memrchr: the last ")" is found from the end at memchr's speed.
+    const void* const lastCloserAt = first < text.size() ? memrchr(bytes + first, ')', text.size() - first) : nullptr;
+    if (lastCloserAt == nullptr) {
+        return;
+    }
+    // Every "(" before it has a ")" after it.
+    const auto lastCloser = static_cast<std::size_t>(static_cast<const char*>(lastCloserAt) - bytes);
+    expect(lastCloser - first);
+    BlankAndParenMasks masks(text);
+    std::size_t open = masks.nextParenthesis(first);
+    bool walking = false;
     for (;;) {
-        const std::size_t close = bytes.findSecond(cursor);
-        if (close == text.size()) {
+        if (open >= lastCloser || bytes[open] == ')') {
             return;
         }
-        // The group opens at the first "(" before the closer.
-        const std::size_t open = bytes.findThird(cursor);
-        if (open > close) {
-            return;
+        // Inside a group the walk never passes its ")", which comes before
+        // the text's end. The "(" is a field byte: the run it is part of ends
+        // at the first boundary after it, and the rest of that run is the
+        // group's first field, possibly empty.
+        if (!walking) {
+            masks.walkFrom(open + 1);
         }
-        cursor = close + 1;
-        // A group's first field names it; the others are ids.
-        bool named = false;
-        forEachBlankField(text.data(), bytes, open + 1, close, [&](std::string_view field) {
-            if (named) {
-                add(zoneIdOf(field));
+        std::size_t begin = open + 1;
+        std::size_t end = masks.nextBoundary();
+        // Steps to the next field of the group: false at its ")". A field
+        // ends at a blank or at the ")"; after blanks comes the next field or
+        // the ")". Afterwards end is the ")".
+        const auto nextField = [&] {
+            if (bytes[end] == ')') {
+                return false;
             }
-            named = true;
-        });
+            begin = masks.nextBoundary();
+            if (bytes[begin] == ')') {
+                end = begin;
+                return false;
+            }
+            end = masks.nextBoundary();
+            return true;
+        };
+        // The first field names the group; one of nothing but white space is
+        // no field, and the next one is the name.
+        bool more = true;
+        bool named = isName(bytes + begin, bytes + end);
+        while (!named && (more = nextField())) {
+            named = isName(bytes + begin, bytes + end);
+        }
+        while (more && (more = nextField())) {
+            // Every field lies at least the opener's length into the text, so
+            // the eight bytes before its end can be read.
+            const std::int32_t id = parseShortZoneId(bytes + end, end - begin);
+            if (id != kNotShortZoneId) [[likely]] {
+                add(id);
+            } else if (const auto other = strippedFieldId(bytes + begin, bytes + end)) {
+                add(*other);
+            }
+        }
+        // The next group mostly follows after blanks: when the run after the
+        // ")" (a single one, not several) or after the blanks behind it
+        // starts with "(", that is the first parenthesis after the ")", and
+        // the walk goes on from there. Anything else is searched for. The walk
+        // may step onto the text's end, whose terminating NUL is neither.
+        std::size_t next = masks.nextBoundary();
+        walking = false;
+        if (next == end + 1) {
+            if (bytes[next] == ' ') {
+                next = masks.nextBoundary();
+            }
+            walking = bytes[next] == '(';
+        }
+        open = walking ? next : masks.nextParenthesis(end + 1);
     }
 }
 
@@ -131,7 +215,7 @@ void collectRecord69ZoneInText(const std::string& text, std::vector<std::int32_t
 void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
     ZoneIdBatch batch(zones);
     try {
-        forEachDualCellZoneId(text, [&batch](std::int32_t id) { batch.add(id); });
+        forEachDualCellZoneId(text, [](std::size_t) {}, [&batch](std::int32_t id) { batch.add(id); });
     } catch (...) {
         batch.flush();
         throw;
@@ -140,7 +224,13 @@ void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
 }
 
 void collectDualCellZonesInText(const std::string& text, std::vector<std::int32_t>& ids) {
-    forEachDualCellZoneId(text, [&ids](std::int32_t id) { ids.push_back(id); });
+    // Room for one id per eight bytes, more than groups of names and short
+    // ids hold, so that the list seldom moves while it fills; pages of it
+    // that are never written cost no memory.
+    constexpr std::size_t kBytesPerId = 8;
+    forEachDualCellZoneId(
+        text, [&ids](std::size_t bytes) { ids.reserve(ids.size() + bytes / kBytesPerId); },
+        [&ids](std::int32_t id) { ids.push_back(id); });
 }
 
 void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones) {

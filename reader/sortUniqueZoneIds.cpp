@@ -19,9 +19,16 @@ void sortUniqueZoneIds(std::vector<std::int32_t>& ids) {
     if (ids.size() < 2) {
         return;
     }
-    const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
-    const std::int64_t low = *lowest;
-    const auto span = static_cast<std::uint64_t>(std::int64_t{*highest} - low) + 1;
+    // A plain loop of min and max, which the compiler turns into vector
+    // code; minmax_element's branch per element does not vectorise.
+    std::int32_t lowest = ids.front();
+    std::int32_t highest = ids.front();
+    for (const std::int32_t id : ids) {
+        lowest = std::min(lowest, id);
+        highest = std::max(highest, id);
+    }
+    const std::int64_t low = lowest;
+    const auto span = static_cast<std::uint64_t>(std::int64_t{highest} - low) + 1;
     if (span > kFreeSpan + kSpanPerId * ids.size()) {
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

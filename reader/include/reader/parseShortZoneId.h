@@ -1,0 +1,63 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace gtm::import {
+
+// What parseShortZoneId returns for a field it leaves to the full conversion.
+inline constexpr std::int32_t kNotShortZoneId = -1;
+
+// Reads a field of one to eight plain decimal digits that ends just before
+// fieldEnd, without a branch on its length: the eight bytes before fieldEnd
+// are loaded as one word, the bytes in front of the field are replaced by
+// '0', and the digits are checked and combined a word at a time. Such a
+// field is never negative (it fits in 27 bits); anything else (a sign, white
+// space, any other byte, more than eight or no bytes) gives kNotShortZoneId
+// and is left to the full conversion. The caller guarantees that the eight
+// bytes before fieldEnd are readable.
+inline std::int32_t parseShortZoneId(const char* fieldEnd, std::size_t length) noexcept {
+    constexpr std::size_t kWordBytes = 8;
+    if (length - 1 >= kWordBytes) {
+        return kNotShortZoneId;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+        std::uint32_t value = 0;
+        for (const char* at = fieldEnd - length; at != fieldEnd; ++at) {
+            if (*at < '0' || *at > '9') {
+                return kNotShortZoneId;
+            }
+            value = value * 10U + static_cast<std::uint32_t>(*at - '0');
+        }
+        return static_cast<std::int32_t>(value);
+    } else {
+        constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030ULL;
+        constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0ULL;
+        std::uint64_t word = 0;
+        std::memcpy(&word, fieldEnd - kWordBytes, kWordBytes);
+        // The field's first byte is the lowest of its bytes in the word's
+        // upper end; the bytes below it become leading zeros.
+        const std::uint64_t field = ~std::uint64_t{0} << (8 * (kWordBytes - length));
+        word = (word & field) | (kZeros & ~field);
+        // A byte is a digit when its high nibble is 3 both as it is and
+        // after adding 6 (which carries out of '9' and nothing below it).
+        const std::uint64_t notDigits =
+            ((word & kHighNibbles) ^ kZeros) | (((word + 0x0606'0606'0606'0606ULL) & kHighNibbles) ^ kZeros);
+        if (notDigits != 0) {
+            return kNotShortZoneId;
+        }
+        // Pairs, then quadruples, then all eight digits: each step multiplies
+        // the more significant half (the lower byte or bytes, which come first
+        // in the text) by its power of ten and adds the other into the upper
+        // half, then shifts that down.
+        std::uint64_t value = word & 0x0F0F'0F0F'0F0F'0F0FULL;
+        value = (value * ((10 << 8) + 1)) >> 8;
+        value = ((value & 0x00FF'00FF'00FF'00FFULL) * ((100 << 16) + 1)) >> 16;
+        value = ((value & 0x0000'FFFF'0000'FFFFULL) * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+        return static_cast<std::int32_t>(value & 0xFFFF'FFFFULL);
+    }
+}
+
+}  // namespace gtm::import
