@@ -215,7 +215,8 @@ void collectRecord69ZoneInText(const std::string& text, std::vector<std::int32_t
 void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
     ZoneIdBatch batch(zones);
     try {
-        forEachDualCellZoneId(text, [](std::size_t) {}, [&batch](std::int32_t id) { batch.add(id); });
+        forEachDualCellZoneId(
+            text, [](std::size_t) {}, [&batch](std::int32_t id) { batch.add(id); });
     } catch (...) {
         batch.flush();
         throw;

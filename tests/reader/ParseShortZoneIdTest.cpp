@@ -53,8 +53,8 @@ TEST(ParseShortZoneId, ReadsUpToEightPlainDigits) {
 TEST(ParseShortZoneId, LeavesEverythingElseToTheFullConversion) {
     // Signs, white space, bytes next to '0' and '9', parentheses, bytes
     // whose high nibble is 3 but that are no digit, and lengths 0 and 9.
-    for (const char* field : {"", "123456789", "+5", "-5", "5x", "x5", " 5", "5\t", "/", ":", "(3", "3)", "12;4",
-                              "1?", "\x30\x3f", "4\xb5", "\xf9"}) {
+    for (const char* field : {"", "123456789", "+5", "-5", "5x", "x5", " 5", "5\t", "/", ":", "(3", "3)", "12;4", "1?",
+                              "\x30\x3f", "4\xb5", "\xf9"}) {
         SCOPED_TRACE(field);
         EXPECT_EQ(readAfterEachPrefix(field), kNotShortZoneId);
     }
