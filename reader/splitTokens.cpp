@@ -238,9 +238,9 @@ private:
     const SplitBytes& bytes_;
 };
 
-// One delimiter byte, at most one quote byte and no terminator, as the
-// settings texts are split: every search is a bit scan over the masks of the
-// two bytes, 64 input bytes at a time.
+// One delimiter byte, at most one quote byte and no terminator, with empty
+// tokens kept: every search is a bit scan over the masks of the two bytes,
+// 64 input bytes at a time.
 class MaskFinder {
 public:
     MaskFinder(std::string_view input, char delimiter, char quote)
@@ -333,9 +333,9 @@ void splitAnySets(std::string_view input, TokenList& tokens, std::string_view de
     const bool oneQuoteOrNone = quotes.empty() || singleByte(quotes, quote);
     if (terminators.empty() && singleByte(delimiters, delimiter) && oneQuoteOrNone &&
         (quotes.empty() || quote != delimiter)) {
-        // Without a quote the second byte repeats the delimiter: a piece
-        // never starts at a delimiter, so no piece then counts as quoted.
-        const char quoteOrDelimiter = quotes.empty() ? delimiter : quote;
+        // The settings scans' sets (a blank, no quote) and those with one
+        // quote byte more: without empty tokens, every token is a field
+        // between delimiters outside quotes.
         if (!keepEmpty && quotes.empty()) {
             forEachQuotedField(input, delimiter, delimiter, QuotedFieldTokens<false>(tokens, input, delimiter));
             return;
@@ -344,6 +344,9 @@ void splitAnySets(std::string_view input, TokenList& tokens, std::string_view de
             forEachQuotedField(input, delimiter, quote, QuotedFieldTokens<true>(tokens, input, quote));
             return;
         }
+        // Without a quote the second byte repeats the delimiter: a piece
+        // never starts at a delimiter, so no piece then counts as quoted.
+        const char quoteOrDelimiter = quotes.empty() ? delimiter : quote;
         MaskFinder finder(input, delimiter, quoteOrDelimiter);
         splitAnySets(input, tokens, finder, keepEmpty);
         return;
