@@ -111,7 +111,22 @@ private:
 // to the tokens stored before.
 class TokenList {
 public:
-    explicit TokenList(std::vector<std::string>& tokens) : tokens_(tokens) {}
+    explicit TokenList(std::vector<std::string>& tokens)
+        : tokens_(tokens), next_(tokens.data()), reusedEnd_(tokens.data() + tokens.size()) {}
+
+    void add(std::string_view token) {
+        if (next_ != reusedEnd_) {
+            // Emptied and appended to rather than assigned: the token never
+            // overlaps the string it goes into, and appending within the
+            // capacity is a plain copy without assign's overlap test.
+            next_->clear();
+            next_->append(token);
+            ++next_;
+            return;
+        }
+        tokens_.emplace_back(token);
+        pastTheEnd();
+    }
 
     // The same for a token after which the bytes up to readableEnd may be
     // read. A short token is then copied with a copy of fixed length, the
@@ -123,40 +138,35 @@ public:
             add(token);
             return;
         }
-        if (stored_ < tokens_.size()) {
-            std::string& stored = tokens_[stored_];
-            stored.assign(token.data(), kShortToken);
-            stored.erase(token.size());
-        } else {
-            tokens_.emplace_back(token.data(), kShortToken);
-            tokens_.back().erase(token.size());
+        if (next_ != reusedEnd_) {
+            next_->assign(token.data(), kShortToken);
+            next_->erase(token.size());
+            ++next_;
+            return;
         }
-        ++stored_;
+        tokens_.emplace_back(token.data(), kShortToken);
+        tokens_.back().erase(token.size());
+        pastTheEnd();
     }
 
-    void add(std::string_view token) {
-        if (stored_ < tokens_.size()) {
-            // Emptied and appended to rather than assigned: the token never
-            // overlaps the string it goes into, and appending within the
-            // capacity is a plain copy without assign's overlap test.
-            std::string& stored = tokens_[stored_];
-            stored.clear();
-            stored.append(token);
-        } else {
-            tokens_.emplace_back(token);
-        }
-        ++stored_;
-    }
-
-    void finish() { tokens_.erase(tokens_.begin() + static_cast<std::ptrdiff_t>(stored_), tokens_.end()); }
+    void finish() { tokens_.erase(tokens_.begin() + (next_ - tokens_.data()), tokens_.end()); }
 
 private:
     // Fits the inline buffer of a std::string, so that neither copy ever
     // allocates for it.
     static constexpr std::size_t kShortToken = 15;
 
+    // After a string was added at the end of the list, which may have moved it.
+    void pastTheEnd() {
+        next_ = tokens_.data() + tokens_.size();
+        reusedEnd_ = next_;
+    }
+
     std::vector<std::string>& tokens_;
-    std::size_t stored_ = 0;
+    // The next string to store a token in, and the end of those the list
+    // held before; equal once the list grows.
+    std::string* next_;
+    std::string* reusedEnd_;
 };
 
 // Turns the fields of forEachQuotedField into tokens: a field without its
