@@ -18,7 +18,7 @@ inline constexpr int kShortFieldQuotes = 4;
 // Writes the bytes of a field of up to kShortFieldBytes bytes that are not
 // quote, in order, to out, and sets length to their number. Reads the
 // kShortFieldBytes bytes from field, also those after the field, and writes
-// kShortFieldBytes bytes to out. Returns false, with nothing written, when
+// up to kShortFieldBytes bytes to out. Returns false, with nothing written, when
 // the field holds more than kShortFieldQuotes quote bytes.
 //
 // Every field takes the same steps, however many quotes it holds, so that
