@@ -6,8 +6,9 @@
 
 #include "reader/ByteMaskScanner.h"
 #include "reader/ByteSet.h"
+#include "reader/compactShortField.h"
 #include "reader/findEitherByte.h"
-#include "reader/forEachBlankField.h"
+#include "reader/forEachQuotedField.h"
 
 namespace gtm::import {
 namespace {
@@ -110,27 +111,116 @@ private:
 // to the tokens stored before.
 class TokenList {
 public:
-    explicit TokenList(std::vector<std::string>& tokens) : tokens_(tokens) {}
+    explicit TokenList(std::vector<std::string>& tokens)
+        : tokens_(tokens), next_(tokens.data()), reusedEnd_(tokens.data() + tokens.size()) {}
 
     void add(std::string_view token) {
-        if (stored_ < tokens_.size()) {
+        if (next_ != reusedEnd_) {
             // Emptied and appended to rather than assigned: the token never
             // overlaps the string it goes into, and appending within the
             // capacity is a plain copy without assign's overlap test.
-            std::string& stored = tokens_[stored_];
-            stored.clear();
-            stored.append(token);
-        } else {
-            tokens_.emplace_back(token);
+            next_->clear();
+            next_->append(token);
+            ++next_;
+            return;
         }
-        ++stored_;
+        tokens_.emplace_back(token);
+        pastTheEnd();
     }
 
-    void finish() { tokens_.erase(tokens_.begin() + static_cast<std::ptrdiff_t>(stored_), tokens_.end()); }
+    // The same for a token after which the bytes up to readableEnd may be
+    // read. A short token is then copied with a copy of fixed length, the
+    // token and the bytes after it, and cut to its size: a copy of one
+    // length costs the same every time, while copies of lengths that vary
+    // from token to token keep the copy's branches guessing wrong.
+    void add(std::string_view token, const char* readableEnd) {
+        if (token.size() > kShortToken || readableEnd - token.data() < static_cast<std::ptrdiff_t>(kShortToken)) {
+            add(token);
+            return;
+        }
+        if (next_ != reusedEnd_) {
+            next_->assign(token.data(), kShortToken);
+            next_->erase(token.size());
+            ++next_;
+            return;
+        }
+        tokens_.emplace_back(token.data(), kShortToken);
+        tokens_.back().erase(token.size());
+        pastTheEnd();
+    }
+
+    void finish() { tokens_.erase(tokens_.begin() + (next_ - tokens_.data()), tokens_.end()); }
 
 private:
+    // Fits the inline buffer of a std::string, so that neither copy ever
+    // allocates for it.
+    static constexpr std::size_t kShortToken = 15;
+
+    // After a string was added at the end of the list, which may have moved it.
+    void pastTheEnd() {
+        next_ = tokens_.data() + tokens_.size();
+        reusedEnd_ = next_;
+    }
+
     std::vector<std::string>& tokens_;
-    std::size_t stored_ = 0;
+    // The next string to store a token in, and the end of those the list
+    // held before; equal once the list grows.
+    std::string* next_;
+    std::string* reusedEnd_;
+};
+
+// Turns the fields of forEachQuotedField into tokens: a field without its
+// quote bytes, stripped, stored unless empty. quoted false: the sets hold no
+// quote byte.
+template <bool quoted>
+class QuotedFieldTokens {
+public:
+    QuotedFieldTokens(TokenList& tokens, std::string_view input, char quote)
+        : tokens_(tokens), inputEnd_(input.data() + input.size()), quote_(quote) {}
+
+    void operator()(std::string_view field, bool holdsQuotes) {
+        std::size_t length = 0;
+        if (!quoted || !holdsQuotes) {
+            store(field, inputEnd_);
+        } else if (field.size() <= kShortFieldBytes &&
+                   inputEnd_ - field.data() >= static_cast<std::ptrdiff_t>(kShortFieldBytes) &&
+                   compactShortField(field.data(), field.size(), quote_, shortField_.data(), length)) {
+            store(std::string_view(shortField_.data(), length), shortField_.data() + shortField_.size());
+        } else {
+            longField_.clear();
+            for (std::size_t from = 0; from < field.size();) {
+                std::size_t quote = field.find(quote_, from);
+                if (quote == std::string_view::npos) {
+                    quote = field.size();
+                }
+                longField_.append(field.substr(from, quote - from));
+                from = quote + 1;
+            }
+            store(longField_, longField_.data() + longField_.size());
+        }
+    }
+
+private:
+    void store(std::string_view token, const char* readableEnd) {
+        // Most tokens have no white space at their ends: they skip the
+        // stripping loops.
+        if (!token.empty() && !isWhiteSpace(token.front()) && !isWhiteSpace(token.back())) {
+            tokens_.add(token, readableEnd);
+            return;
+        }
+        const std::string_view stripped = stripWhiteSpace(token);
+        if (!stripped.empty()) {
+            tokens_.add(stripped, readableEnd);
+        }
+    }
+
+    TokenList& tokens_;
+    const char* inputEnd_;
+    char quote_;
+    // A short field's token, and room for a copy of fixed length from
+    // anywhere in it; zeroed once, so that no copy reads a byte never written.
+    std::array<char, 2 * kShortFieldBytes> shortField_{};
+    std::string longField_;
 };
 
 // Finds the bytes of any three sets, through SplitBytes' table.
@@ -158,9 +248,9 @@ private:
     const SplitBytes& bytes_;
 };
 
-// One delimiter byte, at most one quote byte and no terminator, as the
-// settings texts are split: every search is a bit scan over the masks of the
-// two bytes, 64 input bytes at a time.
+// One delimiter byte, at most one quote byte and no terminator, with empty
+// tokens kept: every search is a bit scan over the masks of the two bytes,
+// 64 input bytes at a time.
 class MaskFinder {
 public:
     MaskFinder(std::string_view input, char delimiter, char quote)
@@ -253,9 +343,21 @@ void splitAnySets(std::string_view input, TokenList& tokens, std::string_view de
     const bool oneQuoteOrNone = quotes.empty() || singleByte(quotes, quote);
     if (terminators.empty() && singleByte(delimiters, delimiter) && oneQuoteOrNone &&
         (quotes.empty() || quote != delimiter)) {
+        // The settings scans' sets (a blank, no quote) and those with one
+        // quote byte more: without empty tokens, every token is a field
+        // between delimiters outside quotes.
+        if (!keepEmpty && quotes.empty()) {
+            forEachQuotedField(input, delimiter, delimiter, QuotedFieldTokens<false>(tokens, input, delimiter));
+            return;
+        }
+        if (!keepEmpty) {
+            forEachQuotedField(input, delimiter, quote, QuotedFieldTokens<true>(tokens, input, quote));
+            return;
+        }
         // Without a quote the second byte repeats the delimiter: a piece
         // never starts at a delimiter, so no piece then counts as quoted.
-        MaskFinder finder(input, delimiter, quotes.empty() ? delimiter : quote);
+        const char quoteOrDelimiter = quotes.empty() ? delimiter : quote;
+        MaskFinder finder(input, delimiter, quoteOrDelimiter);
         splitAnySets(input, tokens, finder, keepEmpty);
         return;
     }
@@ -278,13 +380,7 @@ void splitTokens(const std::string& input, std::vector<std::string>& tokens, con
                  const std::string& quotes, const std::string& terminators, bool keepEmpty) {
     TokenList list(tokens);
     try {
-        // The settings scans' sets: every piece ends at a blank and is a
-        // token of its own, so the tokens are the blank-separated fields.
-        if (delimiters == " " && quotes.empty() && terminators.empty() && !keepEmpty) {
-            forEachBlankField(input, [&list](std::string_view field) { list.add(field); });
-        } else {
-            splitAnySets(input, list, delimiters, quotes, terminators, keepEmpty);
-        }
+        splitAnySets(input, list, delimiters, quotes, terminators, keepEmpty);
     } catch (...) {
         list.finish();
         throw;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -44,6 +45,8 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
         {"blankAndTab", " \t", "", "", false},
         {"noDelimiters", "", "", "", false},
         {"quotes", " ", "'~", "", false},
+        {"blankAndOneQuote", " ", "'", "", false},
+        {"commaAndOneQuote", ",", "'", "", false},
         {"quotesKeepEmpty", " ", "'", "", true},
         {"terminators", " ", "", "#,", false},
         {"everything", " ,", "'", "#", false},
@@ -66,6 +69,31 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
                 cffcheck::slowSplitTokens(input, c.delimiters, c.quotes, c.terminators, c.keepEmpty);
             ASSERT_EQ(tokens, expected) << "input " << cffcheck::quoted(input) << ": got "
                                         << cffcheck::describe(tokens);
+        }
+    }
+}
+
+// Fields of up to seventeen bytes with up to five quote bytes in every
+// placement, white space at either end, each once in the middle of a text
+// and once at its very end: fields of up to sixteen bytes drop their quotes
+// in one register, the others and those near the end take other paths.
+TEST(SplitterAgainstRules, ShortFieldsWithQuotesInEveryPlacement) {
+    for (std::size_t size = 1; size <= 17; ++size) {
+        for (std::uint32_t quotes = 0; quotes < (1U << size); ++quotes) {
+            if (std::popcount(quotes) > 5) {
+                continue;
+            }
+            std::string field;
+            for (std::size_t i = 0; i < size; ++i) {
+                const bool edge = i == 0 || i + 1 == size;
+                field += (quotes >> i & 1U) != 0 ? '\'' : edge && quotes % 5 == 1 ? '\t' : static_cast<char>('a' + i);
+            }
+            for (const std::string& input : {"x " + field + " yz 0123456789abcdef", "x " + field}) {
+                std::vector<std::string> tokens{"left over"};
+                splitTokens(input, tokens, " ", "'", "", false);
+                ASSERT_EQ(tokens, cffcheck::slowSplitTokens(input, " ", "'", "", false))
+                    << "input " << cffcheck::quoted(input);
+            }
         }
     }
 }
