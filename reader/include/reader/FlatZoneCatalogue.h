@@ -54,6 +54,7 @@ private:
     };
 
     void add(const ThreadRecordFields& record);
+    void addOutsideSlots(const ThreadRecordFields& record);
     bool fitsSlots(std::int64_t low, std::int64_t high) const noexcept;
     void growSlots(std::int64_t low, std::int64_t high);
     void switchToRecords();

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "reader/ByteSet.h"
+#include "reader/ThreadRecordFields.h"
+#include "reader/findWhiteSpace.h"
+
+namespace gtm::import {
+
+namespace plainrecord {
+
+// A byte that ends a word of a plain body: white space, the closer, or an
+// opening parenthesis (which makes the body not plain).
+inline constexpr bool endsWord(char byte) noexcept { return isWhiteSpace(byte) || byte == ')' || byte == '('; }
+
+// Offset of the first byte at or after from that ends a word, or size.
+// Sixteen bytes at a time where the text allows, so that long names cost
+// about what a byte search costs.
+inline std::size_t findWordEnd(const char* bytes, std::size_t from, std::size_t size) noexcept {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i controlSpan = _mm_set1_epi8('\r' - '\t');
+    const __m128i open = _mm_set1_epi8('(');
+    const __m128i close = _mm_set1_epi8(')');
+    for (; from + 16 <= size; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        // '\t' to '\r': the distance from '\t', unsigned, is at most four.
+        const __m128i distance = _mm_sub_epi8(chunk, tab);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(distance, controlSpan), distance);
+        const __m128i parens = _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), control), parens);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (mask != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+    }
+#endif
+    while (from < size && !endsWord(bytes[from])) {
+        ++from;
+    }
+    return from;
+}
+
+// Offset of the first '(' or ')' at or after from, or size.
+inline std::size_t findParenthesis(const char* bytes, std::size_t from, std::size_t size) noexcept {
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('(');
+    const __m128i close = _mm_set1_epi8(')');
+    for (; from + 16 <= size; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close))));
+        if (mask != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+    }
+#endif
+    while (from < size && bytes[from] != '(' && bytes[from] != ')') {
+        ++from;
+    }
+    return from;
+}
+
+}  // namespace plainrecord
+
+// Reads the thread record whose body starts at offset `body` of text in one
+// pass, when the body has the shape a solver writes: an id of one to nine
+// digits, then white space and words up to the first ')', with no '(' in
+// between. On success fills fields exactly as readThreadRecordFields would
+// for that body and returns the offset of the ')'; the body then holds no
+// '(', so no opener starts inside it. Any other body (a sign, a long id,
+// bytes glued to the id, a '(', no ')' before the end) returns npos and is
+// left to the general reading.
+inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body, ThreadRecordFields& fields) noexcept {
+    constexpr std::size_t kNotPlain = std::string_view::npos;
+    constexpr std::size_t kSafeDigits = 9;
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t pos = body;
+    std::int32_t id = 0;
+    while (pos < size && pos - body < kSafeDigits && isDigit(bytes[pos])) {
+        id = id * 10 + (bytes[pos] - '0');
+        ++pos;
+    }
+    if (pos == body || pos == size || isDigit(bytes[pos])) {
+        return kNotPlain;
+    }
+    fields.idRead = true;
+    fields.id = id;
+    // Empty words still view into the text, as the general reading's do:
+    // the catalogue tells a stored entry by its type's data.
+    fields.type = std::string_view(bytes + pos, 0);
+    fields.name = fields.type;
+
+    // Reads the word after the white space at pos into word. Nearly always
+    // a single blank stands before it.
+    enum class Step { read, closed, notPlain };
+    const auto readWord = [bytes, size, &pos](std::string_view& word) {
+        if (bytes[pos] == ')') {
+            return Step::closed;
+        }
+        if (!isWhiteSpace(bytes[pos])) {
+            return Step::notPlain;
+        }
+        ++pos;
+        if (pos < size && isWhiteSpace(bytes[pos])) {
+            pos = skipWhiteSpace(bytes, pos + 1, size);
+        }
+        if (pos == size || bytes[pos] == '(') {
+            return Step::notPlain;
+        }
+        if (bytes[pos] == ')') {
+            return Step::closed;
+        }
+        const std::size_t begin = pos;
+        pos = plainrecord::findWordEnd(bytes, pos + 1, size);
+        if (pos == size) {
+            return Step::notPlain;
+        }
+        word = std::string_view(bytes + begin, pos - begin);
+        return Step::read;
+    };
+    // The type, then the name.
+    Step step = readWord(fields.type);
+    if (step == Step::read) {
+        step = readWord(fields.name);
+    }
+    if (step == Step::notPlain) {
+        return kNotPlain;
+    }
+    // Fields after the name are not read, but a '(' among them is still an
+    // opener's possible start.
+    if (bytes[pos] != ')') {
+        pos = plainrecord::findParenthesis(bytes, pos, size);
+        if (pos == size || bytes[pos] == '(') {
+            return kNotPlain;
+        }
+    }
+    return pos;
+}
+
+}  // namespace gtm::import
