@@ -26,19 +26,19 @@ constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 // A record whose id lies inside the slot table, the usual case, costs one
 // compare and a store; everything else goes out of line. A listed catalogue
 // has no slots, so its records take the same one compare to get there.
-inline void FlatZoneCatalogue::add(const ThreadRecordFields& record) {
-    const auto index = static_cast<std::uint64_t>(record.id - first_);
+inline void FlatZoneCatalogue::add(std::int32_t id, const Entry& entry) {
+    const auto index = static_cast<std::uint64_t>(id - first_);
     if (index >= slots_.size()) {
-        addOutsideSlots(record);
+        addOutsideSlots(id, entry);
         return;
     }
     Entry& slot = slots_[index];
     if (!isPresent(slot)) {
         ++size_;
-        lowest_ = size_ == 1 ? record.id : std::min<std::int64_t>(lowest_, record.id);
-        highest_ = size_ == 1 ? record.id : std::max<std::int64_t>(highest_, record.id);
+        lowest_ = size_ == 1 ? id : std::min<std::int64_t>(lowest_, id);
+        highest_ = size_ == 1 ? id : std::max<std::int64_t>(highest_, id);
     }
-    slot = Entry{record.name, record.type};
+    slot = entry;
 }
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
@@ -47,7 +47,7 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
     // address space only, and the table then grows in place instead of being
     // copied as it doubles. Texts denser in records grow it the usual way.
     slots_.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
-    forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record); });
+    forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record.id, {record.name, record.type}); });
     if (listed_) {
         sortRecords();
     }
@@ -69,22 +69,20 @@ const FlatZoneCatalogue::Entry* FlatZoneCatalogue::find(std::int32_t id) const n
 
 // Outside the slot table a record either widens the table, or, when that
 // would make it too sparse, moves the catalogue to the list.
-void FlatZoneCatalogue::addOutsideSlots(const ThreadRecordFields& record) {
-    const Entry entry{record.name, record.type};
+void FlatZoneCatalogue::addOutsideSlots(std::int32_t id, const Entry& entry) {
     if (listed_) {
-        records_.push_back({record.id, entry});
+        records_.push_back({id, entry});
         return;
     }
-    const std::int64_t id = record.id;
-    const std::int64_t low = slots_.empty() ? id : std::min(lowest_, id);
-    const std::int64_t high = slots_.empty() ? id : std::max(highest_, id);
+    const std::int64_t low = slots_.empty() ? id : std::min<std::int64_t>(lowest_, id);
+    const std::int64_t high = slots_.empty() ? id : std::max<std::int64_t>(highest_, id);
     if (!fitsSlots(low, high)) {
         switchToRecords();
-        records_.push_back({record.id, entry});
+        records_.push_back({id, entry});
         return;
     }
     growSlots(low, high);
-    add(record);
+    add(id, entry);
 }
 
 bool FlatZoneCatalogue::fitsSlots(std::int64_t low, std::int64_t high) const noexcept {

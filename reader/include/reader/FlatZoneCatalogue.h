@@ -8,8 +8,6 @@
 
 namespace gtm::import {
 
-struct ThreadRecordFields;
-
 // The zone catalogue as the build uses it: the same entries as
 // buildZoneCatalogue gives (last record of an id wins), but flat, with the
 // name and type of each entry as views into the text read. No node and no
@@ -53,8 +51,8 @@ private:
         Entry entry;
     };
 
-    void add(const ThreadRecordFields& record);
-    void addOutsideSlots(const ThreadRecordFields& record);
+    void add(std::int32_t id, const Entry& entry);
+    void addOutsideSlots(std::int32_t id, const Entry& entry);
     bool fitsSlots(std::int64_t low, std::int64_t high) const noexcept;
     void growSlots(std::int64_t low, std::int64_t high);
     void switchToRecords();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "literal/findLiteralFrom.h"
+#include "reader/ByteSet.h"
 #include "reader/ThreadRecordFields.h"
 #include "reader/readPlainThreadRecord.h"
 
@@ -38,14 +39,17 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
         const std::size_t cursor = opener + kOpener.size();
 
         // Nearly every record is plain: read in one pass, and as its body
-        // holds no "(", the next opener lies beyond its closer.
-        ThreadRecordFields record;
-        const std::size_t plainCloser = readPlainThreadRecord(text, cursor, record);
-        if (plainCloser != std::string_view::npos) {
-            visit(static_cast<const ThreadRecordFields&>(record));
-            closer = plainCloser;
-            from = plainCloser + 1;
-            continue;
+        // holds no "(", the next opener lies beyond its closer. A body that
+        // starts with no digit is not plain; nested openers all end here.
+        if (cursor < text.size() && isDigit(text[cursor])) {
+            ThreadRecordFields plain;
+            const std::size_t plainCloser = readPlainThreadRecord(text, cursor, plain);
+            if (plainCloser != std::string_view::npos) {
+                visit(static_cast<const ThreadRecordFields&>(plain));
+                closer = plainCloser;
+                from = plainCloser + 1;
+                continue;
+            }
         }
 
         if (closer < cursor) {
@@ -54,11 +58,11 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
         if (closer == std::string_view::npos) {
             break;
         }
-        record = readThreadRecordFields(text.substr(cursor, closer - cursor));
+        const ThreadRecordFields record = readThreadRecordFields(text.substr(cursor, closer - cursor));
         // A record without a readable id names no zone; storing it would
         // wipe a good entry with the same id.
         if (record.idRead) {
-            visit(static_cast<const ThreadRecordFields&>(record));
+            visit(record);
         }
         // An opener inside the body starts a record of its own.
         from = cursor;

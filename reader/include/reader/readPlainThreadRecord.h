@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -69,6 +70,60 @@ inline std::size_t findParenthesis(const char* bytes, std::size_t from, std::siz
     return from;
 }
 
+// Up to this many digits cannot overflow a 32-bit id.
+inline constexpr std::size_t kSafeDigits = 9;
+
+// The value of the eight digits in word, the first in its lowest byte, with
+// each byte's '0' already taken off: pairs, then fours, then all eight.
+inline constexpr std::uint64_t eightDigits(std::uint64_t word) noexcept {
+    word = (word * 10 + (word >> 8)) & 0x00ff'00ff'00ff'00ffU;
+    word = (word * 100 + (word >> 16)) & 0x0000'ffff'0000'ffffU;
+    return (word * 10000 + (word >> 32)) & 0xffff'ffffU;
+}
+
+// Reads an id of one to kSafeDigits digits at pos, followed by a byte that
+// is no digit, into id and moves pos past it; false when the text holds no
+// such id there. Where sixteen bytes can be read, the digits are counted
+// with one compare and converted without a loop.
+inline bool readShortId(const char* bytes, std::size_t& pos, std::size_t size, std::int32_t& id) noexcept {
+#if defined(__SSE2__)
+    if (size - pos >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        const __m128i distance = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8(9)), distance);
+        const auto others = static_cast<unsigned>(~_mm_movemask_epi8(digit));
+        const auto count = static_cast<std::size_t>(__builtin_ctz(others));
+        if (count == 0 || count > kSafeDigits) {
+            return false;
+        }
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + pos, sizeof word);
+        // Bytes after the digits may borrow, but only from bytes after
+        // them, which the shift drops; the zeros it brings in lead.
+        word -= 0x3030'3030'3030'3030U;
+        const std::size_t inWord = count < 8 ? count : 8;
+        std::uint64_t value = eightDigits(word << (8 * (8 - inWord)));
+        if (count == kSafeDigits) {
+            value = value * 10 + static_cast<std::uint64_t>(bytes[pos + 8] - '0');
+        }
+        id = static_cast<std::int32_t>(value);
+        pos += count;
+        return true;
+    }
+#endif
+    const std::size_t begin = pos;
+    std::int32_t value = 0;
+    while (pos < size && pos - begin < kSafeDigits && isDigit(bytes[pos])) {
+        value = value * 10 + (bytes[pos] - '0');
+        ++pos;
+    }
+    if (pos == begin || pos == size || isDigit(bytes[pos])) {
+        return false;
+    }
+    id = value;
+    return true;
+}
+
 }  // namespace plainrecord
 
 // Reads the thread record whose body starts at offset `body` of text in one
@@ -81,16 +136,11 @@ inline std::size_t findParenthesis(const char* bytes, std::size_t from, std::siz
 // left to the general reading.
 inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body, ThreadRecordFields& fields) noexcept {
     constexpr std::size_t kNotPlain = std::string_view::npos;
-    constexpr std::size_t kSafeDigits = 9;
     const char* const bytes = text.data();
     const std::size_t size = text.size();
     std::size_t pos = body;
     std::int32_t id = 0;
-    while (pos < size && pos - body < kSafeDigits && isDigit(bytes[pos])) {
-        id = id * 10 + (bytes[pos] - '0');
-        ++pos;
-    }
-    if (pos == body || pos == size || isDigit(bytes[pos])) {
+    if (!plainrecord::readShortId(bytes, pos, size, id)) {
         return kNotPlain;
     }
     fields.idRead = true;
