@@ -26,10 +26,10 @@ constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 // A record whose id lies inside the slot table, the usual case, costs one
 // compare and a store; everything else goes out of line. A listed catalogue
 // has no slots, so its records take the same one compare to get there.
-inline void FlatZoneCatalogue::add(std::int32_t id, const Entry& entry) {
+inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::string_view type) {
     const auto index = static_cast<std::uint64_t>(id - first_);
     if (index >= slots_.size()) {
-        addOutsideSlots(id, entry);
+        addOutsideSlots(id, name, type);
         return;
     }
     Entry& slot = slots_[index];
@@ -38,7 +38,10 @@ inline void FlatZoneCatalogue::add(std::int32_t id, const Entry& entry) {
         lowest_ = size_ == 1 ? id : std::min<std::int64_t>(lowest_, id);
         highest_ = size_ == 1 ? id : std::max<std::int64_t>(highest_, id);
     }
-    slot = entry;
+    // Member by member: the views come in registers, and a whole-pair copy
+    // would go through memory and wait for the stores to land.
+    slot.first = name;
+    slot.second = type;
 }
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
@@ -47,7 +50,7 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
     // address space only, and the table then grows in place instead of being
     // copied as it doubles. Texts denser in records grow it the usual way.
     slots_.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
-    forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record.id, {record.name, record.type}); });
+    forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record.id, record.name, record.type); });
     if (listed_) {
         sortRecords();
     }
@@ -69,20 +72,20 @@ const FlatZoneCatalogue::Entry* FlatZoneCatalogue::find(std::int32_t id) const n
 
 // Outside the slot table a record either widens the table, or, when that
 // would make it too sparse, moves the catalogue to the list.
-void FlatZoneCatalogue::addOutsideSlots(std::int32_t id, const Entry& entry) {
+void FlatZoneCatalogue::addOutsideSlots(std::int32_t id, std::string_view name, std::string_view type) {
     if (listed_) {
-        records_.push_back({id, entry});
+        records_.push_back({id, {name, type}});
         return;
     }
     const std::int64_t low = slots_.empty() ? id : std::min<std::int64_t>(lowest_, id);
     const std::int64_t high = slots_.empty() ? id : std::max<std::int64_t>(highest_, id);
     if (!fitsSlots(low, high)) {
         switchToRecords();
-        records_.push_back({id, entry});
+        records_.push_back({id, {name, type}});
         return;
     }
     growSlots(low, high);
-    add(id, entry);
+    add(id, name, type);
 }
 
 bool FlatZoneCatalogue::fitsSlots(std::int64_t low, std::int64_t high) const noexcept {

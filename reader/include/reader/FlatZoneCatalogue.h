@@ -51,8 +51,8 @@ private:
         Entry entry;
     };
 
-    void add(std::int32_t id, const Entry& entry);
-    void addOutsideSlots(std::int32_t id, const Entry& entry);
+    void add(std::int32_t id, std::string_view name, std::string_view type);
+    void addOutsideSlots(std::int32_t id, std::string_view name, std::string_view type);
     bool fitsSlots(std::int64_t low, std::int64_t high) const noexcept;
     void growSlots(std::int64_t low, std::int64_t high);
     void switchToRecords();

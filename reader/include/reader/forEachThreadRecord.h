@@ -39,9 +39,9 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
         const std::size_t cursor = opener + kOpener.size();
 
         // Nearly every record is plain: read in one pass, and as its body
-        // holds no "(", the next opener lies beyond its closer. A body that
-        // starts with no digit is not plain; nested openers all end here.
-        if (cursor < text.size() && isDigit(text[cursor])) {
+        // holds no "(", the next opener lies beyond its closer.
+        const char first = cursor < text.size() ? text[cursor] : '\0';
+        if (isDigit(first)) {
             ThreadRecordFields plain;
             const std::size_t plainCloser = readPlainThreadRecord(text, cursor, plain);
             if (plainCloser != std::string_view::npos) {
@@ -51,6 +51,9 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
                 continue;
             }
         }
+        // A body that cannot start a number yields no id, so only whether a
+        // ")" follows matters; nested openers all take this.
+        const bool number = isDigit(first) || isWhiteSpace(first) || first == '+' || first == '-';
 
         if (closer < cursor) {
             closer = text.find(')', cursor);
@@ -58,11 +61,13 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
         if (closer == std::string_view::npos) {
             break;
         }
-        const ThreadRecordFields record = readThreadRecordFields(text.substr(cursor, closer - cursor));
-        // A record without a readable id names no zone; storing it would
-        // wipe a good entry with the same id.
-        if (record.idRead) {
-            visit(record);
+        if (number) {
+            const ThreadRecordFields record = readThreadRecordFields(text.substr(cursor, closer - cursor));
+            // A record without a readable id names no zone; storing it would
+            // wipe a good entry with the same id.
+            if (record.idRead) {
+                visit(record);
+            }
         }
         // An opener inside the body starts a record of its own.
         from = cursor;

@@ -124,6 +124,40 @@ inline bool readShortId(const char* bytes, std::size_t& pos, std::size_t size, s
     return true;
 }
 
+#if defined(__SSE2__)
+// Which of the 64 bytes at bytes are white space, '(' and ')', one bit per
+// byte: a short record's whole body is then read off with bit operations.
+struct WindowMasks {
+    std::uint64_t space;
+    std::uint64_t open;
+    std::uint64_t close;
+};
+
+inline constexpr std::size_t kWindow = 64;
+
+inline WindowMasks classifyWindow(const char* bytes) noexcept {
+    WindowMasks masks{0, 0, 0};
+    for (std::size_t at = 0; at < kWindow; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        // '\t' to '\r': the distance from '\t', unsigned, is at most four.
+        const __m128i distance = _mm_sub_epi8(chunk, _mm_set1_epi8('\t'));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8('\r' - '\t')), distance);
+        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), control);
+        masks.space |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(space))} << at;
+        masks.open |=
+            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('('))))} << at;
+        masks.close |=
+            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(')'))))} << at;
+    }
+    return masks;
+}
+
+// The offset of the first set bit of mask at or after from (below 64).
+inline std::size_t firstBitFrom(std::uint64_t mask, std::size_t from) noexcept {
+    return static_cast<std::size_t>(__builtin_ctzll(mask & (~std::uint64_t{0} << from)));
+}
+#endif
+
 }  // namespace plainrecord
 
 // Reads the thread record whose body starts at offset `body` of text in one
@@ -131,9 +165,9 @@ inline bool readShortId(const char* bytes, std::size_t& pos, std::size_t size, s
 // digits, then white space and words up to the first ')', with no '(' in
 // between. On success fills fields exactly as readThreadRecordFields would
 // for that body and returns the offset of the ')'; the body then holds no
-// '(', so no opener starts inside it. Any other body (a sign, a long id,
-// bytes glued to the id, a '(', no ')' before the end) returns npos and is
-// left to the general reading.
+// '(', so no opener starts inside it. Any other body (a sign, a long id, a
+// '(', no ')' before the end; beyond 64 bytes also bytes glued to the id)
+// returns npos and is left to the general reading.
 inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body, ThreadRecordFields& fields) noexcept {
     constexpr std::size_t kNotPlain = std::string_view::npos;
     const char* const bytes = text.data();
@@ -149,6 +183,38 @@ inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body
     // the catalogue tells a stored entry by its type's data.
     fields.type = std::string_view(bytes + pos, 0);
     fields.name = fields.type;
+
+#if defined(__SSE2__)
+    // A body whose ')' lies in the 64 bytes from its start: the words are
+    // the runs of bytes that are no white space between the id and the ')'.
+    if (size - body >= plainrecord::kWindow) {
+        const plainrecord::WindowMasks masks = plainrecord::classifyWindow(bytes + body);
+        const std::uint64_t parentheses = masks.open | masks.close;
+        if (parentheses != 0) {
+            const auto end = static_cast<std::size_t>(__builtin_ctzll(parentheses));
+            const std::size_t idEnd = pos - body;
+            const std::uint64_t endBit = std::uint64_t{1} << end;
+            // A '(' first: not plain. Bytes glued to the id start the type,
+            // as the stream reads them.
+            if ((masks.open & endBit) != 0) {
+                return kNotPlain;
+            }
+            const std::uint64_t stops = masks.space | endBit;
+            const std::uint64_t words = ~masks.space & (endBit - 1) & (~std::uint64_t{0} << idEnd);
+            if (words != 0) {
+                const std::size_t typeBegin = plainrecord::firstBitFrom(words, 0);
+                const std::size_t typeEnd = plainrecord::firstBitFrom(stops, typeBegin);
+                fields.type = std::string_view(bytes + body + typeBegin, typeEnd - typeBegin);
+                if ((words >> typeEnd) != 0) {
+                    const std::size_t nameBegin = plainrecord::firstBitFrom(words, typeEnd);
+                    const std::size_t nameEnd = plainrecord::firstBitFrom(stops, nameBegin);
+                    fields.name = std::string_view(bytes + body + nameBegin, nameEnd - nameBegin);
+                }
+            }
+            return body + end;
+        }
+    }
+#endif
 
     // Reads the word after the white space at pos into word. Nearly always
     // a single blank stands before it.
