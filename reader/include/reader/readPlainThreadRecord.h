@@ -167,8 +167,9 @@ inline std::size_t firstBitFrom(std::uint64_t mask, std::size_t from) noexcept {
 // for that body and returns the offset of the ')'; the body then holds no
 // '(', so no opener starts inside it. Any other body (a sign, a long id, a
 // '(', no ')' before the end; beyond 64 bytes also bytes glued to the id)
-// returns npos and is left to the general reading.
-inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body, ThreadRecordFields& fields) noexcept {
+// returns npos and is left to the general reading. Always inlined: called
+// once per record, its fields then stay in registers.
+[[gnu::always_inline]] inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body, ThreadRecordFields& fields) noexcept {
     constexpr std::size_t kNotPlain = std::string_view::npos;
     const char* const bytes = text.data();
     const std::size_t size = text.size();
