@@ -36,7 +36,23 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
                 break;
             }
         }
-        const std::size_t cursor = opener + kOpener.size();
+        std::size_t cursor = opener + kOpener.size();
+
+        // Openers back to back: each body starts with the next opener, so
+        // none names a zone, and the run holds no ")": once one ")" follows
+        // the first, the whole run is passed over here, up to the last
+        // opener, whose body is read below.
+        if (cursor < text.size() && text[cursor] == '(' && text.substr(cursor).starts_with(kOpener)) {
+            if (closer < cursor) {
+                closer = text.find(')', cursor);
+            }
+            if (closer == std::string_view::npos) {
+                break;
+            }
+            do {
+                cursor += kOpener.size();
+            } while (text.substr(cursor).starts_with(kOpener));
+        }
 
         // Nearly every record is plain: read in one pass, and as its body
         // holds no "(", the next opener lies beyond its closer.
