@@ -26,8 +26,8 @@ inline std::size_t findLiteralFrom(std::string_view text, std::string_view patte
         const char* const at = text.data() + from;
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(pattern[0])), _mm_cmpeq_epi8(next, _mm_set1_epi8(pattern[1])))));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(here, _mm_set1_epi8(pattern[0])), _mm_cmpeq_epi8(next, _mm_set1_epi8(pattern[1])))));
         for (; mask != 0; mask &= mask - 1) {
             const auto start = static_cast<std::size_t>(__builtin_ctz(mask));
             std::size_t matched = 2;

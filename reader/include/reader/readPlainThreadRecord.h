@@ -21,24 +21,26 @@ namespace plainrecord {
 // opening parenthesis (which makes the body not plain).
 inline constexpr bool endsWord(char byte) noexcept { return isWhiteSpace(byte) || byte == ')' || byte == '('; }
 
+#if defined(__SSE2__)
+// 0xff in each byte of chunk that is white space (" \t\n\v\f\r"), else 0.
+inline __m128i whiteSpaceBytes(__m128i chunk) noexcept {
+    // '\t' to '\r': the distance from '\t', unsigned, is at most four.
+    const __m128i distance = _mm_sub_epi8(chunk, _mm_set1_epi8('\t'));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8('\r' - '\t')), distance);
+    return _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), control);
+}
+#endif
+
 // Offset of the first byte at or after from that ends a word, or size.
 // Sixteen bytes at a time where the text allows, so that long names cost
 // about what a byte search costs.
 inline std::size_t findWordEnd(const char* bytes, std::size_t from, std::size_t size) noexcept {
 #if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i controlSpan = _mm_set1_epi8('\r' - '\t');
-    const __m128i open = _mm_set1_epi8('(');
-    const __m128i close = _mm_set1_epi8(')');
     for (; from + 16 <= size; from += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-        // '\t' to '\r': the distance from '\t', unsigned, is at most four.
-        const __m128i distance = _mm_sub_epi8(chunk, tab);
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(distance, controlSpan), distance);
-        const __m128i parens = _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close));
-        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), control), parens);
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const __m128i parens =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('(')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(')')));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(whiteSpaceBytes(chunk), parens)));
         if (mask != 0) {
             return from + static_cast<std::size_t>(__builtin_ctz(mask));
         }
@@ -135,19 +137,18 @@ struct WindowMasks {
 
 inline constexpr std::size_t kWindow = 64;
 
+// One bit for each of the sixteen bytes of chunk that equals byte.
+inline std::uint64_t bitsEqual(__m128i chunk, char byte) noexcept {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))));
+}
+
 inline WindowMasks classifyWindow(const char* bytes) noexcept {
     WindowMasks masks{0, 0, 0};
     for (std::size_t at = 0; at < kWindow; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        // '\t' to '\r': the distance from '\t', unsigned, is at most four.
-        const __m128i distance = _mm_sub_epi8(chunk, _mm_set1_epi8('\t'));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8('\r' - '\t')), distance);
-        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), control);
-        masks.space |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(space))} << at;
-        masks.open |=
-            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('('))))} << at;
-        masks.close |=
-            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(')'))))} << at;
+        masks.space |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(whiteSpaceBytes(chunk)))} << at;
+        masks.open |= bitsEqual(chunk, '(') << at;
+        masks.close |= bitsEqual(chunk, ')') << at;
     }
     return masks;
 }
@@ -169,7 +170,8 @@ inline std::size_t firstBitFrom(std::uint64_t mask, std::size_t from) noexcept {
 // '(', no ')' before the end; beyond 64 bytes also bytes glued to the id)
 // returns npos and is left to the general reading. Always inlined: called
 // once per record, its fields then stay in registers.
-[[gnu::always_inline]] inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body, ThreadRecordFields& fields) noexcept {
+[[gnu::always_inline]] inline std::size_t readPlainThreadRecord(std::string_view text, std::size_t body,
+                                                                ThreadRecordFields& fields) noexcept {
     constexpr std::size_t kNotPlain = std::string_view::npos;
     const char* const bytes = text.data();
     const std::size_t size = text.size();
