@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "literal/findLiteral.h"
+#include "literal/findLiteralFrom.h"
 
 namespace cfftext {
 namespace {
@@ -83,7 +84,9 @@ TEST(FindLiteral, AgreesWithAPlainSearchOnTextsDenseInTheLeadingBytes) {
     // Short patterns are filtered on their first two bytes sixteen starts at
     // a time, then the rest is compared; texts made of the pattern's own
     // bytes put candidates, partial matches and hits on every position of a
-    // block, at block edges and in the tail after the last full block.
+    // block, at block edges and in the tail after the last full block. The
+    // search from a cursor tries its first block inline, so it is checked
+    // from every start.
     std::mt19937 random(39);
     TextBeforeAGuardPage guarded;
     const std::string alphabet = "(39 )";
@@ -102,6 +105,9 @@ TEST(FindLiteral, AgreesWithAPlainSearchOnTextsDenseInTheLeadingBytes) {
                 SCOPED_TRACE("pattern \"" + pattern + "\", text \"" + text + "\"");
                 const std::string_view view = guarded.place(text);
                 ASSERT_EQ(findLiteral(view, pattern), view.find(pattern));
+                for (std::size_t from = 0; from <= length; ++from) {
+                    ASSERT_EQ(findLiteralFrom(view, pattern, from), view.find(pattern, from)) << "from " << from;
+                }
             }
         }
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "reader/ZoneCatalogue.h"
+#include "tests/reader/randomText.h"
+#include "tests/support/checks/Checks.h"
 
 namespace gtm::import {
 namespace {
@@ -144,6 +146,50 @@ TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
             expected[order.ids[i]] = {name, type};
         }
         EXPECT_EQ(buildZoneCatalogue(text), expected);
+    }
+}
+
+TEST(ZoneCatalogue, GeneratedRecordsGiveTheRulesCatalogue) {
+    // Records are read in one pass while they look as a solver writes them
+    // and the general way otherwise; the pieces sit on the edges between the
+    // two: ids of nine and ten digits, signs, bytes glued to an id, runs of
+    // every kind of white space, '(' and ')' inside and right after words,
+    // words shorter and longer than a sixteen-byte block, texts that end
+    // inside a record. checkCatalogue compares the catalogue and every flat
+    // lookup with the rules' catalogue.
+    const std::string pieces[] = {"(39 (",
+                                  "(39 (",
+                                  "(39 (",
+                                  "7",
+                                  "42",
+                                  "123456789",
+                                  "1234567890",
+                                  "-",
+                                  "+",
+                                  " ",
+                                  " ",
+                                  "  ",
+                                  "\t",
+                                  "\n",
+                                  "\v\f\r",
+                                  "wall",
+                                  "velocity-inlet",
+                                  "pressure-outlet-of-a-long-name",
+                                  "boundary-layer-zone-with-a-name-of-forty-bytes-",
+                                  "x",
+                                  "(",
+                                  ")",
+                                  ")",
+                                  "())\n",
+                                  "1)(\n (thermal-bc . 0)\n",
+                                  "(39",
+                                  "\xe9"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = cfftest::randomText(random, pieces, 40);
+        const std::string finding =
+            cffcheck::checkCatalogue(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        ASSERT_EQ(finding, "");
     }
 }
 

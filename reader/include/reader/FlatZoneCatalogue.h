@@ -8,8 +8,6 @@
 
 namespace gtm::import {
 
-struct ThreadRecordFields;
-
 // The zone catalogue as the build uses it: the same entries as
 // buildZoneCatalogue gives (last record of an id wins), but flat, with the
 // name and type of each entry as views into the text read. No node and no
@@ -53,7 +51,8 @@ private:
         Entry entry;
     };
 
-    void add(const ThreadRecordFields& record);
+    void add(std::int32_t id, std::string_view name, std::string_view type);
+    void addOutsideSlots(std::int32_t id, std::string_view name, std::string_view type);
     bool fitsSlots(std::int64_t low, std::int64_t high) const noexcept;
     void growSlots(std::int64_t low, std::int64_t high);
     void switchToRecords();
