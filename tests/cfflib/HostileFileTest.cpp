@@ -261,13 +261,11 @@ TEST_F(HostileFileTest, VariableLengthTextsMayClaimNoMoreThanTheFile) {
                                    " bytes, more than the file's " + std::to_string(size));
 }
 
-// Root reads a file of mode 000 all the same; as nobody the system refuses
-// it, and the refusal gives its words.
+// Root reads a file of mode 000 all the same; without the rights to override
+// file permissions the system refuses it, and the refusal gives its words.
 TEST_F(HostileFileTest, AFileTheUserMayNotReadIsRefusedInTheSystemsWords) {
     const std::string path = writeCase("unreadable.h5");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    // The test's directory is root's own (mode 700); nobody must get through it.
-    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
     const cfftest::UnprivilegedRun run = cfftest::runUnprivileged([&] {
         const std::optional<zelvor::OpenRefusal> refusal = zelvor::caseFileRefusal(path);
         zelvor::CffFileProvider provider;

@@ -1,6 +1,6 @@
 // cff-model on a case file its user may not read says so in the system's
-// words. Root reads a file of mode 000 all the same, so the run happens as
-// nobody.
+// words. Root reads a file of mode 000 all the same, so the run happens
+// without the rights to override file permissions.
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,6 @@ TEST(UnreadableFile, CffModelSaysPermissionDenied) {
     const std::string file = dir.file("unreadable.h5");
     zelvor::writeCaseFile(file, cfftest::smallCase());
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-    // nobody goes through the test's directory and writes what the run prints.
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     const cfftest::UnprivilegedRun run = cfftest::runUnprivileged([&] {
         const cfftest::BoundedRunResult model = cfftest::runBounded({CFF_MODEL_PATH, file}, dir.path().string(), 60);
         return "status " + std::to_string(model.status) + ": " + model.err;

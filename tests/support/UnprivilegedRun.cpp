@@ -1,30 +1,55 @@
 #include "tests/support/UnprivilegedRun.h"
 
-#include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
 namespace cfftest {
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr char kDropped = 'y';
 constexpr char kNotDropped = 'n';
 
-// Empty when the process now runs as nobody, else what refused it.
+// The capabilities that let root past file permissions.
+constexpr int kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+
+// Empty when the process now runs without the rights to override file
+// permissions, else what refused it. The process stays root, so it still
+// reaches the build tree (often a private directory), and loses those rights
+// for good: they leave the bounding set too, which programs it starts inherit.
 std::string dropPrivileges() {
     if (::geteuid() != 0) {
         return {};
     }
-    if (::setgroups(0, nullptr) != 0) return std::string("setgroups: ") + std::strerror(errno);
-    if (::setgid(kNobody) != 0) return std::string("setgid(65534): ") + std::strerror(errno);
-    if (::setuid(kNobody) != 0) return std::string("setuid(65534): ") + std::strerror(errno);
-    // Root that keeps capabilities (a user namespace) could take them back.
-    if (::setuid(0) == 0) return "root's rights came back after setuid(65534)";
+    for (const int capability : kOverrides) {
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) {
+            return "dropping capability " + std::to_string(capability) +
+                   " from the bounding set: " + std::strerror(errno);
+        }
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return std::string("capget: ") + std::strerror(errno);
+    for (const int capability : kOverrides) {
+        const std::uint32_t bit = std::uint32_t{1} << (capability % 32);
+        __user_cap_data_struct& word = data[capability / 32];
+        word.effective &= ~bit;
+        word.permitted &= ~bit;
+        word.inheritable &= ~bit;
+    }
+    if (::syscall(SYS_capset, &header, data) != 0) return std::string("capset: ") + std::strerror(errno);
+    for (const int capability : kOverrides) {
+        if (::prctl(PR_CAPBSET_READ, capability, 0, 0, 0) != 0) {
+            return "capability " + std::to_string(capability) + " is still in the bounding set";
+        }
+    }
     return {};
 }
 
