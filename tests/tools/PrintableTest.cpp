@@ -57,6 +57,7 @@ TEST(Printable, WidthIsWhatATerminalShows) {
         std::size_t width;
     } cases[] = {
         {"ascii", "abc", 3},
+        {"controls take no column", std::string("a\tb\x7f\0c", 6), 3},
         {"accented", "K\xC3\xBChler", 6},
         {"combining accent", "Ku\xCC\x88hler", 6},
         {"CJK", "\xE6\xB8\xA9\xE5\xBA\xA6", 4},

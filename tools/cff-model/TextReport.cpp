@@ -1,7 +1,7 @@
 #include "tools/cff-model/TextReport.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "cff-location-model/IModelSink.h"
@@ -58,9 +58,12 @@ std::string joinIds(const std::vector<std::int32_t>& ids) {
 }
 
 void printLinks(std::ostream& out, const CollectedModel& model) {
-    std::map<std::int32_t, std::string> faceNames;
+    // The first face zone of an id names its row. Hashed: the rows follow
+    // the links' order, not the ids'.
+    std::unordered_map<std::int32_t, const std::string*> faceNames;
+    faceNames.reserve(model.zones.size());
     for (const auto& zone : model.zones) {
-        if (zone.kind == gtm::kFaceZoneKind) faceNames.emplace(zone.id, zone.name);
+        if (zone.kind == gtm::kFaceZoneKind) faceNames.emplace(zone.id, &zone.name);
     }
 
     // One row per face zone, in the order its first link arrived. Links with
@@ -69,7 +72,8 @@ void printLinks(std::ostream& out, const CollectedModel& model) {
         std::vector<std::int32_t> side[2];
     };
     std::vector<std::int32_t> order;
-    std::map<std::int32_t, Sides> sides;
+    std::unordered_map<std::int32_t, Sides> sides;
+    sides.reserve(faceNames.size());
     bool otherSides = false;
     for (const auto& link : model.links) {
         auto [it, inserted] = sides.try_emplace(link.faceZoneId);
@@ -85,7 +89,7 @@ void printLinks(std::ostream& out, const CollectedModel& model) {
     for (const auto faceZoneId : order) {
         const auto name = faceNames.find(faceZoneId);
         const Sides& s = sides.at(faceZoneId);
-        table.addRow({std::to_string(faceZoneId), name == faceNames.end() ? "(not reported)" : cell(name->second),
+        table.addRow({std::to_string(faceZoneId), name == faceNames.end() ? "(not reported)" : cell(*name->second),
                       joinIds(s.side[0]), joinIds(s.side[1])});
     }
     printSection(out, "links", table);
