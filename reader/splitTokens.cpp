@@ -6,8 +6,8 @@
 
 #include "reader/ByteMaskScanner.h"
 #include "reader/ByteSet.h"
-#include "reader/compactShortField.h"
 #include "reader/findEitherByte.h"
+#include "reader/forEachCompactedField.h"
 #include "reader/forEachQuotedField.h"
 
 namespace gtm::import {
@@ -169,42 +169,19 @@ private:
     std::string* reusedEnd_;
 };
 
-// Turns the fields of forEachQuotedField into tokens: a field without its
-// quote bytes, stripped, stored unless empty. quoted false: the sets hold no
-// quote byte.
-template <bool quoted>
-class QuotedFieldTokens {
+// Stores a field's bytes without their quotes as a token: stripped, unless
+// empty. The bytes up to readableEnd may be read.
+class StrippedTokens {
 public:
-    QuotedFieldTokens(TokenList& tokens, std::string_view input, char quote)
-        : tokens_(tokens), inputEnd_(input.data() + input.size()), quote_(quote) {}
+    explicit StrippedTokens(TokenList& tokens) : tokens_(tokens) {}
 
-    void operator()(std::string_view field, bool holdsQuotes) {
-        std::size_t length = 0;
-        if (!quoted || !holdsQuotes) {
-            store(field, inputEnd_);
-        } else if (field.size() <= kShortFieldBytes &&
-                   inputEnd_ - field.data() >= static_cast<std::ptrdiff_t>(kShortFieldBytes) &&
-                   compactShortField(field.data(), field.size(), quote_, shortField_.data(), length)) {
-            store(std::string_view(shortField_.data(), length), shortField_.data() + shortField_.size());
-        } else {
-            longField_.clear();
-            for (std::size_t from = 0; from < field.size();) {
-                std::size_t quote = field.find(quote_, from);
-                if (quote == std::string_view::npos) {
-                    quote = field.size();
-                }
-                longField_.append(field.substr(from, quote - from));
-                from = quote + 1;
-            }
-            store(longField_, longField_.data() + longField_.size());
+    void operator()(std::string_view token, const char* readableEnd) {
+        if (token.empty()) {
+            return;
         }
-    }
-
-private:
-    void store(std::string_view token, const char* readableEnd) {
         // Most tokens have no white space at their ends: they skip the
         // stripping loops.
-        if (!token.empty() && !isWhiteSpace(token.front()) && !isWhiteSpace(token.back())) {
+        if (!isWhiteSpace(token.front()) && !isWhiteSpace(token.back())) {
             tokens_.add(token, readableEnd);
             return;
         }
@@ -214,13 +191,8 @@ private:
         }
     }
 
+private:
     TokenList& tokens_;
-    const char* inputEnd_;
-    char quote_;
-    // A short field's token, and room for a copy of fixed length from
-    // anywhere in it; zeroed once, so that no copy reads a byte never written.
-    std::array<char, 2 * kShortFieldBytes> shortField_{};
-    std::string longField_;
 };
 
 // Finds the bytes of any three sets, through SplitBytes' table.
@@ -347,11 +319,14 @@ void splitAnySets(std::string_view input, TokenList& tokens, std::string_view de
         // quote byte more: without empty tokens, every token is a field
         // between delimiters outside quotes.
         if (!keepEmpty && quotes.empty()) {
-            forEachQuotedField(input, delimiter, delimiter, QuotedFieldTokens<false>(tokens, input, delimiter));
+            StrippedTokens store(tokens);
+            const char* const inputEnd = input.data() + input.size();
+            forEachQuotedField(input, delimiter, delimiter,
+                               [&](std::string_view field, bool) { store(field, inputEnd); });
             return;
         }
         if (!keepEmpty) {
-            forEachQuotedField(input, delimiter, quote, QuotedFieldTokens<true>(tokens, input, quote));
+            forEachCompactedField(input, delimiter, quote, StrippedTokens(tokens));
             return;
         }
         // Without a quote the second byte repeats the delimiter: a piece

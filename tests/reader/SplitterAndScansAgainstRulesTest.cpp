@@ -75,8 +75,8 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
 
 // Fields of up to seventeen bytes with up to five quote bytes in every
 // placement, white space at either end, each once in the middle of a text
-// and once at its very end: fields of up to sixteen bytes drop their quotes
-// in one register, the others and those near the end take other paths.
+// and once at its very end: the copies of sixteen bytes that drop quotes
+// reach past short fields and past the end of the text.
 TEST(SplitterAgainstRules, ShortFieldsWithQuotesInEveryPlacement) {
     for (std::size_t size = 1; size <= 17; ++size) {
         for (std::uint32_t quotes = 0; quotes < (1U << size); ++quotes) {
@@ -93,6 +93,30 @@ TEST(SplitterAgainstRules, ShortFieldsWithQuotesInEveryPlacement) {
                 splitTokens(input, tokens, " ", "'", "", false);
                 ASSERT_EQ(tokens, cffcheck::slowSplitTokens(input, " ", "'", "", false))
                     << "input " << cffcheck::quoted(input);
+            }
+        }
+    }
+}
+
+// Fields longer than the blocks the splitter compacts, starting at every
+// offset within a block, with quotes spaced so that runs between them are
+// shorter and longer than one copy: the field's kept bytes must carry over
+// from block to block, also when the buffer holding them grows.
+TEST(SplitterAgainstRules, LongQuotedFieldsAcrossBlocks) {
+    const std::size_t sizes[] = {63, 64, 65, 130, 700, 5000};
+    const std::size_t quoteSpacings[] = {1, 2, 15, 16, 17, 40, 100};
+    for (const std::size_t size : sizes) {
+        for (const std::size_t spacing : quoteSpacings) {
+            std::string field;
+            for (std::size_t i = 0; i < size; ++i) {
+                field += i % spacing == 0 ? '\'' : static_cast<char>('a' + i % 26);
+            }
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                const std::string input = std::string(offset, 'p') + " " + field + " tail";
+                std::vector<std::string> tokens{"left over"};
+                splitTokens(input, tokens, " ", "'", "", false);
+                ASSERT_EQ(tokens, cffcheck::slowSplitTokens(input, " ", "'", "", false))
+                    << "size " << size << ", quote every " << spacing << " bytes, offset " << offset;
             }
         }
     }
