@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -245,6 +244,20 @@ void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
 
 namespace {
 
+// The texts of a fixed-length string dataset as one H5Dread leaves them:
+// count times the type's size, padding included. The memory type takes the
+// file's character set (HDF5 will not convert between ASCII and UTF-8
+// strings), length and padding.
+std::unique_ptr<char[]> readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
+    // Left uninitialised: H5Dread writes every byte.
+    std::unique_ptr<char[]> bytes(new char[count * info.typeSize]);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.get()) < 0) {
+        throwHdfFailure("H5Dread");
+    }
+    return bytes;
+}
+
 // Reads every text of a string dataset with one H5Dread and hands each to
 // add, in row order, as a view that lives until add returns. reserve learns
 // the row count and an estimate of the bytes first. Variable-length texts stay
@@ -255,12 +268,9 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     if (count == 0) {
         return;
     }
-    // The memory type takes the file's character set (HDF5 will not convert
-    // between ASCII and UTF-8 strings) and, for fixed-length texts, its length
-    // and padding.
-    const HdfId memoryType = info.variableString ? makeStringType(0, StringPadding::NullTerm, info.charset)
-                                                 : makeStringType(info.typeSize, info.padding, info.charset);
     if (info.variableString) {
+        // In the file's character set, as for fixed-length texts.
+        const HdfId memoryType = makeStringType(0, StringPadding::NullTerm, info.charset);
         // The stored bytes less the global heap's overhead are unknown here;
         // a small guess per string is enough, the arena grows as needed.
         constexpr std::size_t kGuessPerString = 32;
@@ -293,11 +303,7 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     }
 
     const std::size_t length = info.typeSize;
-    // Left uninitialised: H5Dread writes every byte.
-    const std::unique_ptr<char[]> raw(new char[count * length]);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, raw.get()) < 0) {
-        throwHdfFailure("H5Dread");
-    }
+    const std::unique_ptr<char[]> raw = readFixedTexts(dataset, info, count);
     reserve(count, count * length);
     for (std::size_t i = 0; i < count; ++i) {
         const char* text = raw.get() + i * length;
@@ -323,12 +329,7 @@ namespace {
 // the bytes still to be read, so the buffer HDF5 filled becomes the column.
 StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const std::size_t length = info.typeSize;
-    const HdfId memoryType = makeStringType(length, info.padding, info.charset);
-    // Left uninitialised: H5Dread writes every byte.
-    std::unique_ptr<char[]> bytes(new char[count * length]);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.get()) < 0) {
-        throwHdfFailure("H5Dread");
-    }
+    std::unique_ptr<char[]> bytes = readFixedTexts(dataset, info, count);
     std::vector<std::size_t> ends;
     ends.reserve(count);
     std::size_t end = 0;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,9 @@ DatasetInfo describeDataset(const HdfId& dataset);
 IntegerColumn<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
 IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
 // The bytes of an unsigned 8-bit integer dataset, every value kept, into
-// bytes: its memory is reused, and only bytes beyond its old length are
-// cleared before the read overwrites them all.
+// bytes: its memory is reused, and bytes beyond its old length are not
+// cleared before the read overwrites them all (where the standard library has
+// std::string::resize_and_overwrite; else they are).
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.
