@@ -20,9 +20,11 @@ constexpr std::int64_t kSlotsPerEntry = 4;
 constexpr std::int64_t kSlotAllowance = 4096;
 
 // From this size of text on, the slot table goes in reserved pages: a text
-// that large comes from a real case, whose build the two system calls of a
-// mapping do not notice, and its table is large enough to fault.
-constexpr std::size_t kMappedText = std::size_t{1} << 20;
+// that large comes from a real case, whose build the few system calls of a
+// mapping do not notice, and its table likely spans huge pages. Below it the
+// table stays on the heap, where a host that reads file after file finds
+// small blocks still warm.
+constexpr std::size_t kMappedText = std::size_t{4} << 20;
 
 // Slots reserved on each side of the first id: one per 16 bytes of text
 // covers records of 16 bytes and more numbered from their first id either
@@ -56,10 +58,15 @@ inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::
     slot.second = type;
 }
 
-FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text)
-    : mapped_(text.size() >= kMappedText),
+FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placement)
+    : mapped_(placement == SlotPlacement::reservedPages || text.size() >= kMappedText),
       reservedSlots_(
           std::min(text.size() / kTextBytesPerReservedSlot + 2 * kSlotAllowance, kMostReservedSlots)) {
+    if (!mapped_) {
+        // Room for a slot per 32 bytes of text (a slot's own size), reserved
+        // but not touched, so that the table grows in place as ids ascend.
+        memory_.heap.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
+    }
     forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record.id, record.name, record.type); });
     if (listed_) {
         sortRecords();
@@ -125,13 +132,24 @@ void FlatZoneCatalogue::growSlots(std::int64_t low, std::int64_t high) {
     first_ = newFirst;
 }
 
-// Puts the table into new memory that holds newFirst..newLast with room to
-// grow, and copies the slots it holds so far. A mapped table is reserved
-// once for all its text can need and comes here again only for texts far
-// denser in records than a solver writes; a heap table gets room the size
-// of the new table on the side it grew, so it is copied a logarithmic
-// number of times, as a vector is.
+// Puts the table into memory that holds newFirst..newLast with room to grow,
+// with the slots it holds so far. On the heap a table growing upwards is
+// widened in place, into the room reserved by text size or by the vector's
+// doubling; downwards it is copied with room the size of the new table
+// below. A mapped table is reserved once for all its text can need, with
+// room on both sides, and comes here again only for texts far denser in
+// records than a solver writes.
 void FlatZoneCatalogue::moveSlots(std::int64_t newFirst, std::int64_t newLast, bool down) {
+    const bool onHeap = memory_.pages.empty() && (memory_.slots != nullptr || !mapped_);
+    if (onHeap && (memory_.slots == nullptr || newFirst >= memory_.first)) {
+        if (memory_.slots == nullptr) {
+            memory_.first = newFirst;
+        }
+        memory_.heap.resize(static_cast<std::size_t>(newLast - memory_.first + 1));
+        memory_.slots = memory_.heap.data();
+        memory_.capacity = memory_.heap.size();
+        return;
+    }
     const auto span = static_cast<std::size_t>(newLast - newFirst + 1);
     SlotMemory wider;
     if (mapped_) {
@@ -145,11 +163,10 @@ void FlatZoneCatalogue::moveSlots(std::int64_t newFirst, std::int64_t newLast, b
     }
     if (wider.slots == nullptr) {
         const std::size_t below = down ? span : 0;
-        const std::size_t above = down ? 0 : span;
-        wider.capacity = below + span + above;
-        wider.heap = std::make_unique<Entry[]>(wider.capacity);
-        wider.slots = wider.heap.get();
+        wider.heap.resize(below + span);
+        wider.slots = wider.heap.data();
         wider.first = newFirst - static_cast<std::int64_t>(below);
+        wider.capacity = wider.heap.size();
     }
     std::copy(slots_, slots_ + slotCount_, wider.slots + (first_ - wider.first));
     memory_ = std::move(wider);

@@ -18,7 +18,7 @@ constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // Texts of this size and more keep their slot table in reserved pages.
-constexpr std::size_t kLargeText = std::size_t{1} << 20;
+constexpr std::size_t kLargeText = std::size_t{4} << 20;
 
 using Expected = std::map<std::int32_t, std::pair<std::string, std::string>>;
 
@@ -48,7 +48,8 @@ RecordText recordText(const std::vector<std::int64_t>& ids, std::size_t least) {
 // The catalogue holds exactly the expected entries: in its ascending walk,
 // through find for each of them, and through find of the ids just beside
 // them and at both ends of the id range, which it must not hold.
-void expectCatalogue(const FlatZoneCatalogue& catalogue, const Expected& expected) {
+void expectCatalogue(const std::string& text, FlatZoneCatalogue::SlotPlacement placement, const Expected& expected) {
+    const FlatZoneCatalogue catalogue(text, placement);
     ASSERT_EQ(catalogue.size(), expected.size());
     Expected walked;
     std::int64_t previous = kMin - 1;
@@ -89,38 +90,52 @@ std::vector<std::int64_t> joined(std::vector<std::int64_t> first, const std::vec
 struct IdOrder {
     const char* name;
     std::vector<std::int64_t> ids;
-    std::size_t least;  // the text's size at least
 };
 
-// Orders of ids that take the slot table of a large text to its edges: the
-// window widening upwards and downwards inside its reserved room, ids spaced
-// just within the table's density rule so that the table outgrows its room
-// and moves, the move to the sorted list, and the two ends of the id range,
-// where the window has to stop. Small texts of the same orders are checked
-// against the rules' catalogue in ZoneCatalogueTest.
+// Orders of ids that take the slot table to its edges: the table widening
+// upwards and downwards, ids spaced just within the table's density rule so
+// that the table outgrows the room reserved for its text and moves, the
+// move to the sorted list, and the two ends of the id range, where the
+// table has to stop. Each order is read with the table on the heap (small
+// texts) and in reserved pages (large texts, forced here). Small texts of
+// the same orders are checked against the rules' catalogue in
+// ZoneCatalogueTest.
 TEST(FlatZoneCatalogue, KeepsTheLastRecordOfEachIdAtTheSlotTablesEdges) {
     const IdOrder orders[] = {
-        {"ascendingFromOne", steps(1, 60000, 1), kLargeText},
-        {"descendingToOne", steps(60000, 1, -1), kLargeText},
-        {"ascendingThenBelowTheFirst", joined(steps(1000, 40000, 1), steps(999, -30000, -1)), kLargeText},
-        {"repeatedPasses", joined(joined(steps(1, 20000, 1), steps(20000, 1, -2)), steps(1, 20000, 7)), kLargeText},
+        {"ascendingFromOne", steps(1, 30000, 1)},
+        {"descendingToOne", steps(30000, 1, -1)},
+        {"ascendingThenBelowTheFirst", joined(steps(1000, 20000, 1), steps(999, -15000, -1))},
+        {"repeatedPasses", joined(joined(steps(1, 20000, 1), steps(20000, 1, -2)), steps(1, 20000, 7))},
         // Records of about twenty bytes with every third id: more ids than
         // the room reserved for a text of that size, on either side.
-        {"spacedUpwardsBeyondTheRoom", steps(1, 3 * 70000, 3), 0},
-        {"spacedDownwardsBeyondTheRoom", steps(0, -3 * 70000, -3), 0},
-        {"farIdMovesToTheList", joined(steps(1, 30000, 1), {kMax, 5, kMin, 29999}), kLargeText},
-        {"upToTheHighestId", joined(steps(kMax - 50000, kMax, 1), {kMax - 3, kMax}), kLargeText},
-        {"downToTheHighestId", steps(kMax, kMax - 50000, -1), kLargeText},
-        {"downToTheLowestId", joined(steps(kMin + 50000, kMin, -1), {kMin + 7, kMin}), kLargeText},
-        {"upFromTheLowestId", steps(kMin, kMin + 50000, 1), kLargeText},
-        {"bothEndsOnly", {kMax, kMin, kMax}, kLargeText},
+        {"spacedUpwardsBeyondTheRoom", steps(1, 3 * 20000, 3)},
+        {"spacedDownwardsBeyondTheRoom", steps(0, -3 * 20000, -3)},
+        {"farIdMovesToTheList", joined(steps(1, 30000, 1), {kMax, 5, kMin, 29999})},
+        {"upToTheHighestId", joined(steps(kMax - 20000, kMax, 1), {kMax - 3, kMax})},
+        {"downToTheHighestId", steps(kMax, kMax - 20000, -1)},
+        {"downToTheLowestId", joined(steps(kMin + 20000, kMin, -1), {kMin + 7, kMin})},
+        {"upFromTheLowestId", steps(kMin, kMin + 20000, 1)},
+        {"bothEndsOnly", {kMax, kMin, kMax}},
     };
+    using Placement = FlatZoneCatalogue::SlotPlacement;
     for (const IdOrder& order : orders) {
         SCOPED_TRACE(order.name);
-        const RecordText made = recordText(order.ids, order.least);
-        ASSERT_GE(made.text.size(), kLargeText);
-        const FlatZoneCatalogue catalogue(made.text);
-        expectCatalogue(catalogue, made.expected);
+        const RecordText made = recordText(order.ids, 0);
+        for (const Placement placement : {Placement::bySize, Placement::reservedPages}) {
+            SCOPED_TRACE(placement == Placement::bySize ? "by size" : "reserved pages");
+            expectCatalogue(made.text, placement, made.expected);
+        }
+    }
+}
+
+TEST(FlatZoneCatalogue, LargeTextsGiveTheSameEntries) {
+    // Ascending and descending runs in texts large enough that the table
+    // goes in reserved pages without being asked to.
+    for (const IdOrder& order : {IdOrder{"ascending", steps(1, 60000, 1)},
+                                 IdOrder{"descendingThenRepeated", joined(steps(60000, 1, -1), steps(1, 60000, 5))}}) {
+        SCOPED_TRACE(order.name);
+        const RecordText made = recordText(order.ids, kLargeText);
+        expectCatalogue(made.text, FlatZoneCatalogue::SlotPlacement::bySize, made.expected);
     }
 }
 

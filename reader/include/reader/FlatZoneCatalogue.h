@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,9 +31,13 @@ class FlatZoneCatalogue {
 public:
     using Entry = std::pair<std::string_view, std::string_view>;  // name, type
 
+    // Where the slot table goes: by the text's size, or in reserved pages
+    // whatever the size, so that checks can run that path on small texts.
+    enum class SlotPlacement { bySize, reservedPages };
+
     FlatZoneCatalogue() = default;
     // Reads every thread record of text, by the rules of buildZoneCatalogue.
-    explicit FlatZoneCatalogue(std::string_view text);
+    explicit FlatZoneCatalogue(std::string_view text, SlotPlacement placement = SlotPlacement::bySize);
     FlatZoneCatalogue(const FlatZoneCatalogue&) = delete;
     FlatZoneCatalogue& operator=(const FlatZoneCatalogue&) = delete;
 
@@ -64,10 +67,10 @@ private:
     };
 
     // The memory the slot table lies in: slots for the ids from first on,
-    // either reserved pages or, for small texts, a heap block.
+    // either reserved pages or, for small texts, a vector.
     struct SlotMemory {
         ReservedPages pages;
-        std::unique_ptr<Entry[]> heap;
+        std::vector<Entry> heap;
         Entry* slots = nullptr;
         std::int64_t first = 0;
         std::size_t capacity = 0;
