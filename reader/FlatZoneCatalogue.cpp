@@ -67,7 +67,42 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placem
         // but not touched, so that the table grows in place as ids ascend.
         memory_.heap.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
     }
-    forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record.id, record.name, record.type); });
+    // The loop works on copies of the table's place, width and count:
+    // stores into slots write sizes and pointers, which the compiler must
+    // assume could be these members, so it would reload them for every
+    // record, and the count's increment would wait on its own last store.
+    // Copies whose address is never taken stay in registers; they go back to
+    // the members around each step out of line, which reads and moves them.
+    // The lowest and highest id change only with a new entry and stay
+    // members: copies of them too held more values than the loop has
+    // registers for, and slowed its path through runs of openers.
+    Entry* slots = slots_;
+    std::int64_t first = first_;
+    std::size_t count = slotCount_;
+    std::size_t size = size_;
+    forEachThreadRecord(text, [&](const ThreadRecordFields& record) {
+        const auto index = static_cast<std::uint64_t>(record.id - first);
+        if (index >= count) {
+            size_ = size;
+            addOutsideSlots(record.id, record.name, record.type);
+            slots = slots_;
+            first = first_;
+            count = slotCount_;
+            size = size_;
+            return;
+        }
+        Entry& slot = slots[index];
+        if (!isPresent(slot)) {
+            lowest_ = size == 0 ? record.id : std::min<std::int64_t>(lowest_, record.id);
+            highest_ = size == 0 ? record.id : std::max<std::int64_t>(highest_, record.id);
+            ++size;
+        }
+        // Member by member: the views come in registers, and a whole-pair
+        // copy would go through memory and wait for the stores to land.
+        slot.first = record.name;
+        slot.second = record.type;
+    });
+    size_ = size;
     if (listed_) {
         sortRecords();
     }
