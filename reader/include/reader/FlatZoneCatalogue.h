@@ -23,10 +23,11 @@ namespace gtm::import {
 //
 // The slot table of a large text lives in memory of the catalogue's own
 // (ReservedPages), reserved up front with room below and above the first id:
-// it widens by moving its ends, never copied and never zero-filled, as the
-// kernel hands out zeroed pages and an empty slot is all zero bytes. Small
-// texts keep their table on the heap. Entries point into that memory, so a
-// catalogue is neither copied nor moved.
+// it widens by moving its ends, never zero-filled, as the kernel hands out
+// zeroed pages and an empty slot is all zero bytes, and is copied only when
+// ids outrun the room. Small texts keep their table on the heap. The table
+// is reached through a pointer into that memory, so a catalogue is neither
+// copied nor moved.
 class FlatZoneCatalogue {
 public:
     using Entry = std::pair<std::string_view, std::string_view>;  // name, type
