@@ -11,13 +11,27 @@ namespace {
 constexpr std::int64_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kHighestId = std::numeric_limits<std::int32_t>::max();
 
-// The fewest slots the table grows by upwards at a time (2 KiB).
+// The fewest slots the table widens by at a time (2 KiB).
 constexpr std::int64_t kGrowthStretch = 64;
 
 // The slot table may span this many ids per entry, plus a fixed allowance,
 // before the entries move to a sorted list.
 constexpr std::int64_t kSlotsPerEntry = 4;
 constexpr std::int64_t kSlotAllowance = 4096;
+
+// From this size of text on, the slot table goes in reserved pages: a text
+// that large comes from a real case, whose build the few system calls of a
+// mapping do not notice, and its table likely spans huge pages. Below it the
+// table stays on the heap, where a host that reads file after file finds
+// small blocks still warm.
+constexpr std::size_t kMappedText = std::size_t{4} << 20;
+
+// Slots reserved on each side of the first id: one per 16 bytes of text
+// covers records of 16 bytes and more numbered from their first id either
+// way (a solver's are 30 and longer), plus the allowance the table may
+// span beyond its entries. Address space only: 4 bytes of it per byte of
+// text, of which the table touches what its ids span.
+constexpr std::size_t kTextBytesPerReservedSlot = 16;
 
 constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 
@@ -28,7 +42,7 @@ constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 // has no slots, so its records take the same one compare to get there.
 inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::string_view type) {
     const auto index = static_cast<std::uint64_t>(id - first_);
-    if (index >= slots_.size()) {
+    if (index >= slotCount_) {
         addOutsideSlots(id, name, type);
         return;
     }
@@ -44,13 +58,51 @@ inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::
     slot.second = type;
 }
 
-FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
-    // Room for a slot per 32 bytes of text (a slot's own size, so at most
-    // the text's size again), reserved but not touched: untouched pages cost
-    // address space only, and the table then grows in place instead of being
-    // copied as it doubles. Texts denser in records grow it the usual way.
-    slots_.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
-    forEachThreadRecord(text, [this](const ThreadRecordFields& record) { add(record.id, record.name, record.type); });
+FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placement)
+    : mapped_(placement == SlotPlacement::reservedPages || text.size() >= kMappedText),
+      reservedSlots_(
+          std::min(text.size() / kTextBytesPerReservedSlot + 2 * kSlotAllowance, kMostReservedSlots)) {
+    if (!mapped_) {
+        // Room for a slot per 32 bytes of text (a slot's own size), reserved
+        // but not touched, so that the table grows in place as ids ascend.
+        memory_.heap.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
+    }
+    // The loop works on copies of the table's place, width and count:
+    // stores into slots write sizes and pointers, which the compiler must
+    // assume could be these members, so it would reload them for every
+    // record, and the count's increment would wait on its own last store.
+    // Copies whose address is never taken stay in registers; they go back to
+    // the members around each step out of line, which reads and moves them.
+    // The lowest and highest id change only with a new entry and stay
+    // members: copies of them too held more values than the loop has
+    // registers for, and slowed its path through runs of openers.
+    Entry* slots = slots_;
+    std::int64_t first = first_;
+    std::size_t count = slotCount_;
+    std::size_t size = size_;
+    forEachThreadRecord(text, [&](const ThreadRecordFields& record) {
+        const auto index = static_cast<std::uint64_t>(record.id - first);
+        if (index >= count) {
+            size_ = size;
+            addOutsideSlots(record.id, record.name, record.type);
+            slots = slots_;
+            first = first_;
+            count = slotCount_;
+            size = size_;
+            return;
+        }
+        Entry& slot = slots[index];
+        if (!isPresent(slot)) {
+            lowest_ = size == 0 ? record.id : std::min<std::int64_t>(lowest_, record.id);
+            highest_ = size == 0 ? record.id : std::max<std::int64_t>(highest_, record.id);
+            ++size;
+        }
+        // Member by member: the views come in registers, and a whole-pair
+        // copy would go through memory and wait for the stores to land.
+        slot.first = record.name;
+        slot.second = record.type;
+    });
+    size_ = size;
     if (listed_) {
         sortRecords();
     }
@@ -59,7 +111,7 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text) {
 const FlatZoneCatalogue::Entry* FlatZoneCatalogue::find(std::int32_t id) const noexcept {
     if (!listed_) {
         const std::int64_t index = id - first_;
-        if (index < 0 || index >= static_cast<std::int64_t>(slots_.size())) {
+        if (index < 0 || index >= static_cast<std::int64_t>(slotCount_)) {
             return nullptr;
         }
         const Entry& slot = slots_[static_cast<std::size_t>(index)];
@@ -77,8 +129,8 @@ void FlatZoneCatalogue::addOutsideSlots(std::int32_t id, std::string_view name, 
         records_.push_back({id, {name, type}});
         return;
     }
-    const std::int64_t low = slots_.empty() ? id : std::min<std::int64_t>(lowest_, id);
-    const std::int64_t high = slots_.empty() ? id : std::max<std::int64_t>(highest_, id);
+    const std::int64_t low = size_ == 0 ? id : std::min<std::int64_t>(lowest_, id);
+    const std::int64_t high = size_ == 0 ? id : std::max<std::int64_t>(highest_, id);
     if (!fitsSlots(low, high)) {
         switchToRecords();
         records_.push_back({id, {name, type}});
@@ -92,36 +144,75 @@ bool FlatZoneCatalogue::fitsSlots(std::int64_t low, std::int64_t high) const noe
     return high - low + 1 <= kSlotsPerEntry * static_cast<std::int64_t>(size_ + 1) + kSlotAllowance;
 }
 
-// Widens the table to cover low..high. Upwards it grows in place, into the
-// room reserved up front (beyond it by the vector's own doubling), and by a
-// stretch of slots at a time, so that ascending ids do not come here one by
-// one; downwards it is copied with room to spare below, so that descending
-// ids cost the same.
+// Widens the table to cover low..high, by a stretch of slots at a time in
+// the direction it grows, so that ids ascending or descending one by one do
+// not come here for each record. Inside its memory that only moves the
+// table's ends: the slots beyond them are still zero.
 void FlatZoneCatalogue::growSlots(std::int64_t low, std::int64_t high) {
-    if (slots_.empty()) {
+    if (slotCount_ == 0) {
         first_ = low;
     }
-    const auto count = static_cast<std::int64_t>(slots_.size());
+    const auto count = static_cast<std::int64_t>(slotCount_);
     const std::int64_t oldFirst = first_;
     const std::int64_t oldLast = first_ + count - 1;
     const std::int64_t stretch = std::max(count / 8, kGrowthStretch);
     const std::int64_t newLast = high <= oldLast ? oldLast : std::max(high, std::min(oldLast + stretch, kHighestId));
-    if (low >= oldFirst) {
-        slots_.resize(static_cast<std::size_t>(newLast - oldFirst + 1));
+    const std::int64_t newFirst = low >= oldFirst ? oldFirst : std::min(low, std::max(oldFirst - stretch, kLowestId));
+    const std::int64_t memoryLast = memory_.first + static_cast<std::int64_t>(memory_.capacity) - 1;
+    if (memory_.slots == nullptr || newFirst < memory_.first || newLast > memoryLast) {
+        moveSlots(newFirst, newLast, newFirst < oldFirst);
+    }
+    slots_ = memory_.slots + (newFirst - memory_.first);
+    slotCount_ = static_cast<std::size_t>(newLast - newFirst + 1);
+    first_ = newFirst;
+}
+
+// Puts the table into memory that holds newFirst..newLast with room to grow,
+// with the slots it holds so far. On the heap a table growing upwards is
+// widened in place, into the room reserved by text size or by the vector's
+// doubling; downwards it is copied with room the size of the new table
+// below. A mapped table is reserved once for all its text can need, with
+// room on both sides, and comes here again only for texts far denser in
+// records than a solver writes.
+void FlatZoneCatalogue::moveSlots(std::int64_t newFirst, std::int64_t newLast, bool down) {
+    const bool onHeap = memory_.pages.empty() && (memory_.slots != nullptr || !mapped_);
+    if (onHeap && (memory_.slots == nullptr || newFirst >= memory_.first)) {
+        if (memory_.slots == nullptr) {
+            memory_.first = newFirst;
+        }
+        memory_.heap.resize(static_cast<std::size_t>(newLast - memory_.first + 1));
+        memory_.slots = memory_.heap.data();
+        memory_.capacity = memory_.heap.size();
         return;
     }
-    const std::int64_t room = std::max<std::int64_t>(count, 16);
-    const std::int64_t newFirst = std::max(kLowestId, low - room);
-    std::vector<Entry> wider(static_cast<std::size_t>(newLast - newFirst + 1));
-    std::copy(slots_.begin(), slots_.end(), wider.begin() + (oldFirst - newFirst));
-    slots_ = std::move(wider);
-    first_ = newFirst;
+    const auto span = static_cast<std::size_t>(newLast - newFirst + 1);
+    SlotMemory wider;
+    if (mapped_) {
+        const std::size_t room = std::max(reservedSlots_, span);
+        wider.pages = ReservedPages::reserve((room + span + room) * sizeof(Entry));
+        if (!wider.pages.empty()) {
+            wider.slots = static_cast<Entry*>(wider.pages.data());
+            wider.first = newFirst - static_cast<std::int64_t>(room);
+            wider.capacity = room + span + room;
+        }
+    }
+    if (wider.slots == nullptr) {
+        const std::size_t below = down ? span : 0;
+        wider.heap.resize(below + span);
+        wider.slots = wider.heap.data();
+        wider.first = newFirst - static_cast<std::int64_t>(below);
+        wider.capacity = wider.heap.size();
+    }
+    std::copy(slots_, slots_ + slotCount_, wider.slots + (first_ - wider.first));
+    memory_ = std::move(wider);
 }
 
 void FlatZoneCatalogue::switchToRecords() {
     records_.reserve(size_ * 2 + 16);
     forEach([this](std::int32_t id, const Entry& entry) { records_.push_back({id, entry}); });
-    slots_ = {};
+    memory_ = {};
+    slots_ = nullptr;
+    slotCount_ = 0;
     listed_ = true;
 }
 

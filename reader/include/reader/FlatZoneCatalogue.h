@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "reader/ReservedPages.h"
+
 namespace gtm::import {
 
 // The zone catalogue as the build uses it: the same entries as
@@ -18,13 +20,27 @@ namespace gtm::import {
 // far id would make that table much larger than the entries it holds, the
 // records are kept in a list instead, sorted by id once at the end with the
 // last record of each id kept.
+//
+// The slot table of a large text lives in memory of the catalogue's own
+// (ReservedPages), reserved up front with room below and above the first id:
+// it widens by moving its ends, never zero-filled, as the kernel hands out
+// zeroed pages and an empty slot is all zero bytes, and is copied only when
+// ids outrun the room. Small texts keep their table on the heap. The table
+// is reached through a pointer into that memory, so a catalogue is neither
+// copied nor moved.
 class FlatZoneCatalogue {
 public:
     using Entry = std::pair<std::string_view, std::string_view>;  // name, type
 
+    // Where the slot table goes: by the text's size, or in reserved pages
+    // whatever the size, so that checks can run that path on small texts.
+    enum class SlotPlacement { bySize, reservedPages };
+
     FlatZoneCatalogue() = default;
     // Reads every thread record of text, by the rules of buildZoneCatalogue.
-    explicit FlatZoneCatalogue(std::string_view text);
+    explicit FlatZoneCatalogue(std::string_view text, SlotPlacement placement = SlotPlacement::bySize);
+    FlatZoneCatalogue(const FlatZoneCatalogue&) = delete;
+    FlatZoneCatalogue& operator=(const FlatZoneCatalogue&) = delete;
 
     // The entry of id, or null.
     const Entry* find(std::int32_t id) const noexcept;
@@ -35,7 +51,7 @@ public:
     template <typename Visit>
     void forEach(Visit visit) const {
         if (!listed_) {
-            for (std::size_t i = 0; i < slots_.size(); ++i) {
+            for (std::size_t i = 0; i < slotCount_; ++i) {
                 if (isPresent(slots_[i])) {
                     visit(static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(i)), slots_[i]);
                 }
@@ -51,10 +67,21 @@ private:
         Entry entry;
     };
 
+    // The memory the slot table lies in: slots for the ids from first on,
+    // either reserved pages or, for small texts, a vector.
+    struct SlotMemory {
+        ReservedPages pages;
+        std::vector<Entry> heap;
+        Entry* slots = nullptr;
+        std::int64_t first = 0;
+        std::size_t capacity = 0;
+    };
+
     void add(std::int32_t id, std::string_view name, std::string_view type);
     void addOutsideSlots(std::int32_t id, std::string_view name, std::string_view type);
     bool fitsSlots(std::int64_t low, std::int64_t high) const noexcept;
     void growSlots(std::int64_t low, std::int64_t high);
+    void moveSlots(std::int64_t newFirst, std::int64_t newLast, bool down);
     void switchToRecords();
     void sortRecords();
 
@@ -62,10 +89,14 @@ private:
     // empty slot holds a default view, whose data is null.
     static bool isPresent(const Entry& slot) noexcept { return slot.second.data() != nullptr; }
 
-    bool listed_ = false;                    // false: slots_ holds the entries; true: records_
+    bool listed_ = false;                    // false: the slot table holds the entries; true: records_
+    bool mapped_ = false;                    // whether the slot table goes in reserved pages
+    std::size_t reservedSlots_ = 0;          // slots reserved below and above the first id, when mapped
+    Entry* slots_ = nullptr;                 // the slot table: slotCount_ slots inside memory_
+    std::size_t slotCount_ = 0;
     std::int64_t first_ = 0;                 // id of slots_[0]
     std::int64_t lowest_ = 0, highest_ = 0;  // ids actually stored in slots_
-    std::vector<Entry> slots_;
+    SlotMemory memory_;
     std::vector<Record> records_;
     std::size_t size_ = 0;
 };

@@ -36,17 +36,18 @@ std::set<std::int32_t> idsAfterOpeners(const std::string& text) {
 
 // The build looks entries up in the flat catalogue itself: every id of the
 // rules' catalogue gives its entry, and the ids next to them that the rules
-// do not hold give none.
-std::string checkFlatLookups(const std::string& text, const gtm::import::ZoneCatalogue& expected) {
-    const gtm::import::FlatZoneCatalogue flat(text);
+// do not hold give none. described names the text in a finding.
+std::string checkFlatLookups(const std::string& text, gtm::import::FlatZoneCatalogue::SlotPlacement placement,
+                             const std::string& described, const gtm::import::ZoneCatalogue& expected) {
+    const gtm::import::FlatZoneCatalogue flat(text, placement);
     if (flat.size() != expected.size()) {
-        return "the flat catalogue of " + quoted(text) + " holds " + std::to_string(flat.size()) +
+        return "the flat catalogue of " + described + " holds " + std::to_string(flat.size()) +
                " entries, the rules give " + std::to_string(expected.size());
     }
     for (const auto& [id, entry] : expected) {
         const gtm::import::FlatZoneCatalogue::Entry* found = flat.find(id);
         if (found == nullptr || found->first != entry.first || found->second != entry.second) {
-            return "the flat catalogue of " + quoted(text) + " gives id " + std::to_string(id) +
+            return "the flat catalogue of " + described + " gives id " + std::to_string(id) +
                    (found == nullptr
                         ? " no entry"
                         : " (" + quoted(std::string(found->first)) + ", " + quoted(std::string(found->second)) + ")");
@@ -55,7 +56,7 @@ std::string checkFlatLookups(const std::string& text, const gtm::import::ZoneCat
             const bool inRange = near >= INT32_MIN && near <= INT32_MAX;
             const auto nearId = static_cast<std::int32_t>(near);
             if (inRange && expected.count(nearId) == 0 && flat.find(nearId) != nullptr) {
-                return "the flat catalogue of " + quoted(text) + " gives an entry for id " + std::to_string(near) +
+                return "the flat catalogue of " + described + " gives an entry for id " + std::to_string(near) +
                        ", which the rules do not hold";
             }
         }
@@ -88,7 +89,14 @@ std::string checkCatalogue(const std::uint8_t* data, std::size_t size) {
         return "buildZoneCatalogue(" + quoted(text) + ") gave " + describe(catalogue) + ", the rules give " +
                describe(expected);
     }
-    return checkFlatLookups(text, expected);
+    // Large texts keep the flat catalogue's slot table in pages of its own
+    // instead of on the heap; both must give the same entries.
+    using Placement = gtm::import::FlatZoneCatalogue::SlotPlacement;
+    std::string finding = checkFlatLookups(text, Placement::bySize, quoted(text), expected);
+    if (finding.empty()) {
+        finding = checkFlatLookups(text, Placement::reservedPages, quoted(text) + " (slots in reserved pages)", expected);
+    }
+    return finding;
 }
 
 }  // namespace cffcheck
