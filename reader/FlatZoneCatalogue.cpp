@@ -60,8 +60,7 @@ inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placement)
     : mapped_(placement == SlotPlacement::reservedPages || text.size() >= kMappedText),
-      reservedSlots_(
-          std::min(text.size() / kTextBytesPerReservedSlot + 2 * kSlotAllowance, kMostReservedSlots)) {
+      reservedSlots_(std::min(text.size() / kTextBytesPerReservedSlot + 2 * kSlotAllowance, kMostReservedSlots)) {
     if (!mapped_) {
         // Room for a slot per 32 bytes of text (a slot's own size), reserved
         // but not touched, so that the table grows in place as ids ascend.

@@ -52,8 +52,8 @@ ReservedPages ReservedPages::reserve(std::size_t bytes) noexcept {
     // A huge block is mapped one huge page larger and trimmed to an aligned
     // start: the kernel backs only whole aligned 2 MiB ranges with huge pages.
     const std::size_t mapped = huge ? size + kHugePage : size;
-    void* const start = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                               -1, 0);
+    void* const start =
+        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (start == MAP_FAILED) {
         return {};
     }

@@ -89,10 +89,10 @@ private:
     // empty slot holds a default view, whose data is null.
     static bool isPresent(const Entry& slot) noexcept { return slot.second.data() != nullptr; }
 
-    bool listed_ = false;                    // false: the slot table holds the entries; true: records_
-    bool mapped_ = false;                    // whether the slot table goes in reserved pages
-    std::size_t reservedSlots_ = 0;          // slots reserved below and above the first id, when mapped
-    Entry* slots_ = nullptr;                 // the slot table: slotCount_ slots inside memory_
+    bool listed_ = false;            // false: the slot table holds the entries; true: records_
+    bool mapped_ = false;            // whether the slot table goes in reserved pages
+    std::size_t reservedSlots_ = 0;  // slots reserved below and above the first id, when mapped
+    Entry* slots_ = nullptr;         // the slot table: slotCount_ slots inside memory_
     std::size_t slotCount_ = 0;
     std::int64_t first_ = 0;                 // id of slots_[0]
     std::int64_t lowest_ = 0, highest_ = 0;  // ids actually stored in slots_

@@ -94,7 +94,8 @@ std::string checkCatalogue(const std::uint8_t* data, std::size_t size) {
     using Placement = gtm::import::FlatZoneCatalogue::SlotPlacement;
     std::string finding = checkFlatLookups(text, Placement::bySize, quoted(text), expected);
     if (finding.empty()) {
-        finding = checkFlatLookups(text, Placement::reservedPages, quoted(text) + " (slots in reserved pages)", expected);
+        finding =
+            checkFlatLookups(text, Placement::reservedPages, quoted(text) + " (slots in reserved pages)", expected);
     }
     return finding;
 }
