@@ -122,6 +122,49 @@ TEST(SplitterAgainstRules, LongQuotedFieldsAcrossBlocks) {
     }
 }
 
+// Texts of thousands of bytes, where the quoted pass hands its fields over a
+// batch of blocks at a time and moves the field still open to the front of
+// its buffer: one-byte fields as dense as a batch can hold, fields of quote
+// bytes alone (no token, left out without a branch) for whole batches, and
+// random mixes. Each goes into a list reused with no strings, fewer, as many
+// as and more than its tokens, some of them too long for a string's inline
+// buffer.
+TEST(SplitterAgainstRules, QuotedTextsOverManyBatches) {
+    std::vector<std::string> inputs;
+    std::string dense;
+    std::string emptyQuotes;
+    std::string touchingQuotes;
+    for (int i = 0; i < 3000; ++i) {
+        dense += "a ";
+        emptyQuotes += "'' ";
+        touchingQuotes += "''''";
+    }
+    inputs.push_back(dense);
+    inputs.push_back(emptyQuotes);
+    inputs.push_back(touchingQuotes + " x");
+    inputs.push_back(emptyQuotes + dense + "'an unclosed quote to the end");
+    const std::vector<std::string> pieces{" ",     " ",       "  ",     "\t",  "a",
+                                          "bc",    "word",    "'",      "''",  "' '",
+                                          "'a b'", "x'y z'w", "'x''y'", "(12", std::string(40, 'L')};
+    std::mt19937 random(20261224);
+    for (int n = 0; n < 60; ++n) {
+        inputs.push_back(cfftest::randomText(random, pieces, 1500));
+    }
+    for (const std::string& input : inputs) {
+        const std::vector<std::string> expected = cffcheck::slowSplitTokens(input, " ", "'", "", false);
+        const std::size_t reusedSizes[] = {0, 1, expected.size() / 2, expected.size(), expected.size() + 5};
+        for (const std::size_t reused : reusedSizes) {
+            std::vector<std::string> tokens;
+            for (std::size_t i = 0; i < reused; ++i) {
+                tokens.push_back(i % 3 == 0 ? std::string(30, 'S') : "s");
+            }
+            splitTokens(input, tokens, " ", "'", "", false);
+            ASSERT_EQ(tokens, expected) << input.size() << "-byte input " << cffcheck::quoted(input.substr(0, 80))
+                                        << "..., list of " << reused << " strings";
+        }
+    }
+}
+
 // Texts around both openers with groups, white space, signs, bad and
 // out-of-range tokens; checkScans runs both scans alone and in build order
 // into a filled set and compares set and error with the reference scans.
