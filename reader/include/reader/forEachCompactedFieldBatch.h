@@ -35,63 +35,72 @@ struct Batch {
     const char* readableEnd;
 };
 
-// dropped[i]: how many of the bytes before block[i] are quote, for i from 0
-// to 64. Exclusive prefix sums of the quote bytes, sixteen lanes at a time.
-inline void quotesBefore(const char* block, char quote, std::uint8_t* dropped) noexcept {
+#if defined(__SSE2__)
+// One stage of dropping bytes from a lane: the bytes whose shift has the
+// bit Step move down by Step places, their shifts with them.
+template <int Step>
+inline void moveDown(__m128i& bytes, __m128i& shifts) noexcept {
+    const __m128i bit = _mm_set1_epi8(Step);
+    const __m128i moving = _mm_cmpeq_epi8(_mm_and_si128(shifts, bit), bit);
+    bytes = _mm_or_si128(_mm_andnot_si128(moving, bytes), _mm_srli_si128(_mm_and_si128(moving, bytes), Step));
+    shifts = _mm_or_si128(_mm_andnot_si128(moving, shifts), _mm_srli_si128(_mm_and_si128(moving, shifts), Step));
+}
+#endif
+
+// Copies the 64 bytes of block to out without its quote bytes and sets
+// dropped[i] to the number of quote bytes before block[i], for i from 0 to
+// 64. Writes up to sixteen bytes past the kept ones.
+//
+// Each lane of sixteen bytes is compacted in the register: the count of
+// quote bytes before each byte in the lane (a prefix sum) is how far it has
+// to move down; the bytes move by 1, 2, 4 and 8 places in turn, each by the
+// steps whose bits its count has. Two kept bytes never land on one place in
+// any step, as fewer quotes than places lie between them, so the bytes that
+// move are or'ed into those that stay; quote bytes are zeroed first and
+// never move.
+inline void compactBlock(const char* block, char quote, std::uint8_t* dropped, char* out) noexcept {
 #if defined(__SSE2__)
     const __m128i quoteBytes = _mm_set1_epi8(quote);
     __m128i carry = _mm_setzero_si128();
+    std::size_t written = 0;
     for (unsigned lane = 0; lane < quotedfield::kBlock / 16; ++lane) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * lane));
+        const __m128i isQuote = _mm_cmpeq_epi8(chunk, quoteBytes);
         // One in the lanes of quote bytes.
-        const __m128i ones = _mm_sub_epi8(_mm_setzero_si128(), _mm_cmpeq_epi8(chunk, quoteBytes));
+        const __m128i ones = _mm_sub_epi8(_mm_setzero_si128(), isQuote);
         __m128i sums = _mm_slli_si128(ones, 1);
         sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 1));
         sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 2));
         sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 4));
         sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 8));
-        sums = _mm_add_epi8(sums, carry);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dropped + 16 * lane), sums);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dropped + 16 * lane), _mm_add_epi8(sums, carry));
+
+        __m128i bytes = _mm_andnot_si128(isQuote, chunk);
+        __m128i shifts = _mm_andnot_si128(isQuote, sums);
+        moveDown<1>(bytes, shifts);
+        moveDown<2>(bytes, shifts);
+        moveDown<4>(bytes, shifts);
+        moveDown<8>(bytes, shifts);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), bytes);
+
         // The count through the lane's last byte, in every lane.
-        const __m128i total = _mm_add_epi8(sums, ones);
-        carry = _mm_unpackhi_epi8(total, total);
-        carry = _mm_unpackhi_epi16(carry, carry);
-        carry = _mm_shuffle_epi32(carry, 0xff);
+        const __m128i laneTotal = _mm_add_epi8(sums, ones);
+        __m128i last = _mm_unpackhi_epi8(laneTotal, laneTotal);
+        last = _mm_unpackhi_epi16(last, last);
+        last = _mm_shuffle_epi32(last, 0xff);
+        written += 16 - static_cast<std::size_t>(_mm_cvtsi128_si32(last) & 0xff);
+        carry = _mm_add_epi8(carry, last);
     }
     dropped[quotedfield::kBlock] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(carry));
 #else
     std::uint8_t count = 0;
     for (std::size_t i = 0; i < quotedfield::kBlock; ++i) {
         dropped[i] = count;
+        out[i - count] = block[i];
         count += block[i] == quote ? 1 : 0;
     }
     dropped[quotedfield::kBlock] = count;
 #endif
-}
-
-// Copies the 64 bytes of block to out without the quote bytes, run by run
-// between them, sixteen bytes at a time; dropped is quotesBefore's count.
-// Writes up to sixteen bytes past the kept ones; block must have sixteen
-// readable bytes after it.
-inline void copyWithoutQuotes(const char* block, std::uint64_t quotes, const std::uint8_t* dropped,
-                              char* out) noexcept {
-    std::size_t runBegin = 0;
-    for (;;) {
-        const std::size_t runEnd =
-            quotes == 0 ? quotedfield::kBlock : static_cast<std::size_t>(std::countr_zero(quotes));
-        // Most runs are short: one copy, taken for empty runs too (the next
-        // run overwrites it), and a loop only for longer runs.
-        char* const to = out + runBegin - dropped[runBegin];
-        std::memcpy(to, block + runBegin, 16);
-        for (std::size_t from = runBegin + 16; from < runEnd; from += 16) {
-            std::memcpy(to + (from - runBegin), block + from, 16);
-        }
-        if (quotes == 0) {
-            return;
-        }
-        quotes &= quotes - 1;
-        runBegin = runEnd + 1;
-    }
 }
 
 }  // namespace compactedfield
@@ -161,16 +170,14 @@ void forEachCompactedFieldBatch(std::string_view text, char delimiter, char quot
                 buffer.resize(2 * (kept + kBatchBytes + kSlack));
             }
         }
-        // The block, with room to read sixteen bytes from any of its bytes:
-        // straight from the text but for the last blocks.
-        alignas(16) char copy[kBlock + 16] = {};
+        // The block, straight from the text but for a last one that is short.
+        char copy[kBlock] = {};
         const char* block = bytes + base;
         std::uint64_t past = 0;  // the bits of bytes beyond the text
-        if (base + kBlock + 16 > size) {
-            const std::size_t left = size - base < kBlock ? size - base : kBlock;
-            std::memcpy(copy, bytes + base, left);
+        if (base + kBlock > size) {
+            std::memcpy(copy, bytes + base, size - base);
             block = copy;
-            past = left == kBlock ? 0 : bitsFrom(left);
+            past = bitsFrom(size - base);
         }
         BlockBits bits = bitsOfBlock(block, delimiter, quote);
         bits.delimiters &= ~past;
@@ -181,8 +188,7 @@ void forEachCompactedFieldBatch(std::string_view text, char delimiter, char quot
         const std::uint64_t separators = (bits.delimiters & ~inside) | past;
 
         std::array<std::uint8_t, kBlock + 1> dropped;  // quote bytes before each byte of the block
-        compactedfield::quotesBefore(block, quote, dropped.data());
-        compactedfield::copyWithoutQuotes(block, bits.quotes, dropped.data(), buffer.data() + kept);
+        compactedfield::compactBlock(block, quote, dropped.data(), buffer.data() + kept);
         const std::size_t blockBase = kept;
         kept += kBlock - dropped[kBlock];
 
