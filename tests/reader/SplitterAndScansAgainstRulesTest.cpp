@@ -11,9 +11,11 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/CellZoneScans.h"
+#include "reader/forEachQuotedField.h"
 #include "reader/splitTokens.h"
 #include "tests/reader/randomText.h"
 #include "tests/support/checks/Checks.h"
@@ -162,6 +164,34 @@ TEST(SplitterAgainstRules, QuotedTextsOverManyBatches) {
             ASSERT_EQ(tokens, expected) << input.size() << "-byte input " << cffcheck::quoted(input.substr(0, 80))
                                         << "..., list of " << reused << " strings";
         }
+    }
+}
+
+// The field pass on its own, with a quote byte: its fields, quote bytes
+// taken out and stripped, are the slow splitter's tokens, and each says
+// whether it held a quote byte, also for fields across blocks.
+TEST(SplitterAgainstRules, QuotedFieldsSayWhetherTheyHoldQuotes) {
+    const std::vector<std::string> pieces{" ", "  ", "a", "word", "'", "''", "'a b'", "x'y z'w", std::string(70, 'L')};
+    std::mt19937 random(20261225);
+    for (int n = 0; n < 3000; ++n) {
+        const std::string input = cfftest::randomText(random, pieces, 60);
+        std::vector<std::string> tokens;
+        forEachQuotedField(input, ' ', '\'', [&](std::string_view field, bool quoted) {
+            ASSERT_EQ(quoted, field.find('\'') != std::string_view::npos) << cffcheck::quoted(std::string(field));
+            std::string token;
+            for (const char byte : field) {
+                if (byte != '\'') {
+                    token += byte;
+                }
+            }
+            // The pieces hold no white space but the blank.
+            token.erase(0, token.find_first_not_of(' '));
+            token.erase(token.find_last_not_of(' ') + 1);
+            if (!token.empty()) {
+                tokens.push_back(token);
+            }
+        });
+        ASSERT_EQ(tokens, cffcheck::slowSplitTokens(input, " ", "'", "", false)) << cffcheck::quoted(input);
     }
 }
 
