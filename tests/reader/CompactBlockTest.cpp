@@ -38,11 +38,21 @@ Compacted byteByByte(const char* block) {
     return result;
 }
 
+using Compact = void (*)(const char*, char, std::uint8_t*, char*);
+
+struct Kernel {
+    const char* name;
+    Compact compact;
+};
+
+class CompactBlock : public ::testing::TestWithParam<Kernel> {};
+
 // Every pattern of quote bytes over sixteen bytes, in each of the four
 // lanes of a block in turn, the other lanes holding a pattern of their own
 // (none, all, alternate bytes); the kept bytes are all different, so a
-// byte lost, doubled or out of place shows.
-TEST(CompactBlock, DropsEveryPlacementOfQuotesWithinSixteenBytes) {
+// byte lost, doubled or out of place shows. The byte loop serves targets
+// without SSE2 and is held to the same copy.
+TEST_P(CompactBlock, DropsEveryPlacementOfQuotesWithinSixteenBytes) {
     const std::uint32_t otherLanes[] = {0x0000, 0xffff, 0x5555, 0x8001};
     for (std::uint32_t pattern = 0; pattern <= 0xffff; ++pattern) {
         const std::size_t lane = pattern % 4;
@@ -58,13 +68,18 @@ TEST(CompactBlock, DropsEveryPlacementOfQuotesWithinSixteenBytes) {
         char out[kBlock + 16 + 1];
         out[kBlock + 16] = '#';
         Compacted got;
-        compactedfield::compactBlock(block, kQuote, got.dropped.data(), out);
+        GetParam().compact(block, kQuote, got.dropped.data(), out);
         got.kept.assign(out, kBlock - got.dropped[kBlock]);
         ASSERT_EQ(got.kept, expected.kept) << "quotes 0x" << std::hex << pattern << " in lane " << lane;
         ASSERT_EQ(got.dropped, expected.dropped) << "quotes 0x" << std::hex << pattern << " in lane " << lane;
         ASSERT_EQ(out[kBlock + 16], '#');
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CompactBlock,
+                         ::testing::Values(Kernel{"registers", compactedfield::compactBlock},
+                                           Kernel{"byteByByte", compactedfield::compactBlockByteByByte}),
+                         [](const ::testing::TestParamInfo<Kernel>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace gtm::import

@@ -35,6 +35,18 @@ struct Batch {
     const char* readableEnd;
 };
 
+// compactBlock one byte at a time, for targets without SSE2: every byte is
+// written, a quote byte where the next kept byte then lands.
+inline void compactBlockByteByByte(const char* block, char quote, std::uint8_t* dropped, char* out) noexcept {
+    std::uint8_t count = 0;
+    for (std::size_t i = 0; i < quotedfield::kBlock; ++i) {
+        dropped[i] = count;
+        out[i - count] = block[i];
+        count = static_cast<std::uint8_t>(count + (block[i] == quote ? 1 : 0));
+    }
+    dropped[quotedfield::kBlock] = count;
+}
+
 #if defined(__SSE2__)
 // One stage of dropping bytes from a lane: the bytes whose shift has the
 // bit Step move down by Step places, their shifts with them.
@@ -93,13 +105,7 @@ inline void compactBlock(const char* block, char quote, std::uint8_t* dropped, c
     }
     dropped[quotedfield::kBlock] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(carry));
 #else
-    std::uint8_t count = 0;
-    for (std::size_t i = 0; i < quotedfield::kBlock; ++i) {
-        dropped[i] = count;
-        out[i - count] = block[i];
-        count += block[i] == quote ? 1 : 0;
-    }
-    dropped[quotedfield::kBlock] = count;
+    compactBlockByteByByte(block, quote, dropped, out);
 #endif
 }
 
