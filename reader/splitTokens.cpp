@@ -7,7 +7,7 @@
 #include "reader/ByteMaskScanner.h"
 #include "reader/ByteSet.h"
 #include "reader/findEitherByte.h"
-#include "reader/forEachCompactedField.h"
+#include "reader/forEachCompactedFieldBatch.h"
 #include "reader/forEachQuotedField.h"
 
 namespace gtm::import {
@@ -149,6 +149,55 @@ public:
         pastTheEnd();
     }
 
+    // Stores the fields of a batch as tokens, stripped, those empty after
+    // stripping left out. Kept out of the pass that finds the fields, which
+    // has registers to spare for none of this loop's state.
+    [[gnu::noinline]] void addStripped(const compactedfield::Batch& batch) {
+        static_assert(compactedfield::Batch::kSlack >= kShortToken);
+        // Held here, not in the list or the batch, so that they stay in
+        // registers across the stores into the strings' bytes.
+        const char* const buffer = batch.buffer;
+        const compactedfield::Field* const fields = batch.fields;
+        const std::size_t count = batch.count;
+        std::string* next = next_;
+        std::string* reusedEnd = reusedEnd_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* const bytes = buffer + fields[i].begin;
+            const std::size_t size = fields[i].size;
+            // A batch's fields are never empty and have Batch::kSlack
+            // readable bytes after them: the fixed copy stays in the buffer.
+            if (next != reusedEnd && size <= kShortToken && !isWhiteSpace(bytes[0]) && !isWhiteSpace(bytes[size - 1])) {
+                next->assign(bytes, kShortToken);
+                next->erase(size);
+                ++next;
+                continue;
+            }
+            next_ = next;
+            addStripped(std::string_view(bytes, size), batch.readableEnd);
+            next = next_;
+            reusedEnd = reusedEnd_;
+        }
+        next_ = next;
+    }
+
+    // A token, stripped, unless empty after stripping. The bytes up to
+    // readableEnd may be read.
+    void addStripped(std::string_view token, const char* readableEnd) {
+        if (token.empty()) {
+            return;
+        }
+        // Most tokens have no white space at their ends: they skip the
+        // stripping loops.
+        if (!isWhiteSpace(token.front()) && !isWhiteSpace(token.back())) {
+            add(token, readableEnd);
+            return;
+        }
+        const std::string_view stripped = stripWhiteSpace(token);
+        if (!stripped.empty()) {
+            add(stripped, readableEnd);
+        }
+    }
+
     void finish() { tokens_.erase(tokens_.begin() + (next_ - tokens_.data()), tokens_.end()); }
 
 private:
@@ -167,32 +216,6 @@ private:
     // held before; equal once the list grows.
     std::string* next_;
     std::string* reusedEnd_;
-};
-
-// Stores a field's bytes without their quotes as a token: stripped, unless
-// empty. The bytes up to readableEnd may be read.
-class StrippedTokens {
-public:
-    explicit StrippedTokens(TokenList& tokens) : tokens_(tokens) {}
-
-    void operator()(std::string_view token, const char* readableEnd) {
-        if (token.empty()) {
-            return;
-        }
-        // Most tokens have no white space at their ends: they skip the
-        // stripping loops.
-        if (!isWhiteSpace(token.front()) && !isWhiteSpace(token.back())) {
-            tokens_.add(token, readableEnd);
-            return;
-        }
-        const std::string_view stripped = stripWhiteSpace(token);
-        if (!stripped.empty()) {
-            tokens_.add(stripped, readableEnd);
-        }
-    }
-
-private:
-    TokenList& tokens_;
 };
 
 // Finds the bytes of any three sets, through SplitBytes' table.
@@ -319,14 +342,14 @@ void splitAnySets(std::string_view input, TokenList& tokens, std::string_view de
         // quote byte more: without empty tokens, every token is a field
         // between delimiters outside quotes.
         if (!keepEmpty && quotes.empty()) {
-            StrippedTokens store(tokens);
             const char* const inputEnd = input.data() + input.size();
             forEachQuotedField(input, delimiter, delimiter,
-                               [&](std::string_view field, bool) { store(field, inputEnd); });
+                               [&](std::string_view field, bool) { tokens.addStripped(field, inputEnd); });
             return;
         }
         if (!keepEmpty) {
-            forEachCompactedField(input, delimiter, quote, StrippedTokens(tokens));
+            forEachCompactedFieldBatch(input, delimiter, quote,
+                                       [&](const compactedfield::Batch& batch) { tokens.addStripped(batch); });
             return;
         }
         // Without a quote the second byte repeats the delimiter: a piece

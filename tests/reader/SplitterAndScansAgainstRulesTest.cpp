@@ -11,9 +11,11 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/CellZoneScans.h"
+#include "reader/forEachQuotedField.h"
 #include "reader/splitTokens.h"
 #include "tests/reader/randomText.h"
 #include "tests/support/checks/Checks.h"
@@ -119,6 +121,77 @@ TEST(SplitterAgainstRules, LongQuotedFieldsAcrossBlocks) {
                     << "size " << size << ", quote every " << spacing << " bytes, offset " << offset;
             }
         }
+    }
+}
+
+// Texts of thousands of bytes, where the quoted pass hands its fields over a
+// batch of blocks at a time and moves the field still open to the front of
+// its buffer: one-byte fields as dense as a batch can hold, fields of quote
+// bytes alone (no token, left out without a branch) for whole batches, and
+// random mixes. Each goes into a list reused with no strings, fewer, as many
+// as and more than its tokens, some of them too long for a string's inline
+// buffer.
+TEST(SplitterAgainstRules, QuotedTextsOverManyBatches) {
+    std::vector<std::string> inputs;
+    std::string dense;
+    std::string emptyQuotes;
+    std::string touchingQuotes;
+    for (int i = 0; i < 3000; ++i) {
+        dense += "a ";
+        emptyQuotes += "'' ";
+        touchingQuotes += "''''";
+    }
+    inputs.push_back(dense);
+    inputs.push_back(emptyQuotes);
+    inputs.push_back(touchingQuotes + " x");
+    inputs.push_back(emptyQuotes + dense + "'an unclosed quote to the end");
+    const std::vector<std::string> pieces{" ",     " ",       "  ",     "\t",  "a",
+                                          "bc",    "word",    "'",      "''",  "' '",
+                                          "'a b'", "x'y z'w", "'x''y'", "(12", std::string(40, 'L')};
+    std::mt19937 random(20261224);
+    for (int n = 0; n < 60; ++n) {
+        inputs.push_back(cfftest::randomText(random, pieces, 1500));
+    }
+    for (const std::string& input : inputs) {
+        const std::vector<std::string> expected = cffcheck::slowSplitTokens(input, " ", "'", "", false);
+        const std::size_t reusedSizes[] = {0, 1, expected.size() / 2, expected.size(), expected.size() + 5};
+        for (const std::size_t reused : reusedSizes) {
+            std::vector<std::string> tokens;
+            for (std::size_t i = 0; i < reused; ++i) {
+                tokens.push_back(i % 3 == 0 ? std::string(30, 'S') : "s");
+            }
+            splitTokens(input, tokens, " ", "'", "", false);
+            ASSERT_EQ(tokens, expected) << input.size() << "-byte input " << cffcheck::quoted(input.substr(0, 80))
+                                        << "..., list of " << reused << " strings";
+        }
+    }
+}
+
+// The field pass on its own, with a quote byte: its fields, quote bytes
+// taken out and stripped, are the slow splitter's tokens, and each says
+// whether it held a quote byte, also for fields across blocks.
+TEST(SplitterAgainstRules, QuotedFieldsSayWhetherTheyHoldQuotes) {
+    const std::vector<std::string> pieces{" ", "  ", "a", "word", "'", "''", "'a b'", "x'y z'w", std::string(70, 'L')};
+    std::mt19937 random(20261225);
+    for (int n = 0; n < 3000; ++n) {
+        const std::string input = cfftest::randomText(random, pieces, 60);
+        std::vector<std::string> tokens;
+        forEachQuotedField(input, ' ', '\'', [&](std::string_view field, bool quoted) {
+            ASSERT_EQ(quoted, field.find('\'') != std::string_view::npos) << cffcheck::quoted(std::string(field));
+            std::string token;
+            for (const char byte : field) {
+                if (byte != '\'') {
+                    token += byte;
+                }
+            }
+            // The pieces hold no white space but the blank.
+            token.erase(0, token.find_first_not_of(' '));
+            token.erase(token.find_last_not_of(' ') + 1);
+            if (!token.empty()) {
+                tokens.push_back(token);
+            }
+        });
+        ASSERT_EQ(tokens, cffcheck::slowSplitTokens(input, " ", "'", "", false)) << cffcheck::quoted(input);
     }
 }
 

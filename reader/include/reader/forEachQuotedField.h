@@ -97,6 +97,7 @@ void forEachQuotedField(std::string_view text, char delimiter, char quote, Field
     constexpr std::size_t kNoField = ~std::size_t{0};
     std::size_t fieldBegin = kNoField;
     bool fieldQuoted = false;
+    bool separatorBefore = true;  // the text's start counts as after one
     for (std::size_t base = 0; base < size; base += kBlock) {
         BlockBits bits;
         std::uint64_t past = 0;  // the bits of bytes beyond the text
@@ -121,27 +122,34 @@ void forEachQuotedField(std::string_view text, char delimiter, char quote, Field
         // Bytes beyond the text end the last field like a delimiter.
         separators |= past;
 
-        std::size_t at = 0;
-        while (at < kBlock) {
-            if (fieldBegin == kNoField) {
-                const std::uint64_t starts = ~separators & bitsFrom(at);
-                if (starts == 0) {
-                    break;
-                }
-                at = static_cast<std::size_t>(std::countr_zero(starts));
-                fieldBegin = base + at;
-            }
-            const std::uint64_t ends = separators & bitsFrom(at);
+        // Fields start at bytes after a separator and end at separators
+        // after a field byte; the two alternate, so each is taken in turn.
+        const std::uint64_t afterSeparator = (separators << 1) | (separatorBefore ? 1 : 0);
+        separatorBefore = (separators >> 63) != 0;
+        std::uint64_t starts = ~separators & afterSeparator;
+        std::uint64_t ends = separators & ~afterSeparator;
+        if (fieldBegin != kNoField) {
             if (ends == 0) {
-                fieldQuoted = fieldQuoted || (bits.quotes & bitsFrom(at)) != 0;
-                break;
+                fieldQuoted = fieldQuoted || bits.quotes != 0;
+                continue;
             }
             const auto end = static_cast<std::size_t>(std::countr_zero(ends));
-            fieldQuoted = fieldQuoted || (bits.quotes & bitsFrom(at) & ~bitsFrom(end)) != 0;
+            ends &= ends - 1;
+            fieldQuoted = fieldQuoted || (bits.quotes & ~bitsFrom(end)) != 0;
             field(std::string_view(bytes + fieldBegin, base + end - fieldBegin), fieldQuoted);
             fieldBegin = kNoField;
-            fieldQuoted = false;
-            at = end;
+        }
+        while (ends != 0) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(starts));
+            starts &= starts - 1;
+            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
+            ends &= ends - 1;
+            field(std::string_view(bytes + base + at, end - at), (bits.quotes & bitsFrom(at) & ~bitsFrom(end)) != 0);
+        }
+        if (starts != 0) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(starts));
+            fieldBegin = base + at;
+            fieldQuoted = (bits.quotes & bitsFrom(at)) != 0;
         }
     }
     if (fieldBegin != kNoField) {
