@@ -10,6 +10,31 @@ namespace gtm::import {
 // What parseShortZoneId returns for a field it leaves to the full conversion.
 inline constexpr std::int32_t kNotShortZoneId = -1;
 
+namespace shortzoneid {
+
+// The high nibble of every byte of word that is not a digit, zero in the
+// others: a byte is a digit when its high nibble is 3 both as it is and after
+// adding 6 (which carries out of '9' and nothing below it).
+constexpr std::uint64_t notDigitBytes(std::uint64_t word) noexcept {
+    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030ULL;
+    constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0ULL;
+    return ((word & kHighNibbles) ^ kZeros) | (((word + 0x0606'0606'0606'0606ULL) & kHighNibbles) ^ kZeros);
+}
+
+// The decimal value of eight digit values, one per byte, the most
+// significant in the lowest byte (the first in the text). Pairs, then
+// quadruples, then all eight: each step multiplies the more significant half
+// by its power of ten and adds the other into the upper half, then shifts
+// that down.
+constexpr std::int32_t valueOfDigits(std::uint64_t digits) noexcept {
+    std::uint64_t value = (digits * ((10 << 8) + 1)) >> 8;
+    value = ((value & 0x00FF'00FF'00FF'00FFULL) * ((100 << 16) + 1)) >> 16;
+    value = ((value & 0x0000'FFFF'0000'FFFFULL) * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+    return static_cast<std::int32_t>(value & 0xFFFF'FFFFULL);
+}
+
+}  // namespace shortzoneid
+
 // Reads a field of one to eight plain decimal digits that ends just before
 // fieldEnd, without a branch on its length: the eight bytes before fieldEnd
 // are loaded as one word, the bytes in front of the field are replaced by
@@ -34,30 +59,48 @@ inline std::int32_t parseShortZoneId(const char* fieldEnd, std::size_t length) n
         return static_cast<std::int32_t>(value);
     } else {
         constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030ULL;
-        constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0ULL;
         std::uint64_t word = 0;
         std::memcpy(&word, fieldEnd - kWordBytes, kWordBytes);
         // The field's first byte is the lowest of its bytes in the word's
         // upper end; the bytes below it become leading zeros.
         const std::uint64_t field = ~std::uint64_t{0} << (8 * (kWordBytes - length));
         word = (word & field) | (kZeros & ~field);
-        // A byte is a digit when its high nibble is 3 both as it is and
-        // after adding 6 (which carries out of '9' and nothing below it).
-        const std::uint64_t notDigits =
-            ((word & kHighNibbles) ^ kZeros) | (((word + 0x0606'0606'0606'0606ULL) & kHighNibbles) ^ kZeros);
-        if (notDigits != 0) {
+        if (shortzoneid::notDigitBytes(word) != 0) {
             return kNotShortZoneId;
         }
-        // Pairs, then quadruples, then all eight digits: each step multiplies
-        // the more significant half (the lower byte or bytes, which come first
-        // in the text) by its power of ten and adds the other into the upper
-        // half, then shifts that down.
-        std::uint64_t value = word & 0x0F0F'0F0F'0F0F'0F0FULL;
-        value = (value * ((10 << 8) + 1)) >> 8;
-        value = ((value & 0x00FF'00FF'00FF'00FFULL) * ((100 << 16) + 1)) >> 16;
-        value = ((value & 0x0000'FFFF'0000'FFFFULL) * ((std::uint64_t{10000} << 32) + 1)) >> 32;
-        return static_cast<std::int32_t>(value & 0xFFFF'FFFFULL);
+        return shortzoneid::valueOfDigits(word & 0x0F0F'0F0F'0F0F'0F0FULL);
     }
+}
+
+// Reads the run of one to seven digits that ends just before fieldEnd, in a
+// text where the caller knows that the field is all digits and the byte in
+// front of it is not a digit: the field's length is where the last non-digit
+// among the eight bytes before fieldEnd lies, so neither the field's start
+// nor its length is needed. Eight digits in a row give kNotShortZoneId (the
+// field may be longer), for the caller to convert in full. The caller
+// guarantees that the eight bytes before fieldEnd are readable.
+inline std::int32_t parseDigitsEndingAt(const char* fieldEnd) noexcept {
+    constexpr std::size_t kWordBytes = 8;
+    if constexpr (std::endian::native != std::endian::little) {
+        std::size_t length = 0;
+        while (length < kWordBytes && fieldEnd[-1 - static_cast<std::ptrdiff_t>(length)] >= '0' &&
+               fieldEnd[-1 - static_cast<std::ptrdiff_t>(length)] <= '9') {
+            ++length;
+        }
+        return length < kWordBytes ? parseShortZoneId(fieldEnd, length) : kNotShortZoneId;
+    }
+    std::uint64_t word = 0;
+    std::memcpy(&word, fieldEnd - kWordBytes, kWordBytes);
+    const std::uint64_t notDigits = shortzoneid::notDigitBytes(word);
+    if (notDigits == 0) {
+        return kNotShortZoneId;
+    }
+    // The highest non-digit byte holds a bit of its high nibble, so the count
+    // of zero bits above it is eight per digit above it, plus at most three:
+    // between 8 and 56 bits once rounded down, the field's bits.
+    const auto fieldBits = static_cast<unsigned>(std::countl_zero(notDigits)) & ~7U;
+    const std::uint64_t field = ~(~std::uint64_t{0} >> fieldBits);
+    return shortzoneid::valueOfDigits(word & field & 0x0F0F'0F0F'0F0F'0F0FULL);
 }
 
 }  // namespace gtm::import
