@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gtm::import {
 
 // What parseShortZoneId returns for a field it leaves to the full conversion.
@@ -101,6 +105,45 @@ inline std::int32_t parseDigitsEndingAt(const char* fieldEnd) noexcept {
     const auto fieldBits = static_cast<unsigned>(std::countl_zero(notDigits)) & ~7U;
     const std::uint64_t field = ~(~std::uint64_t{0} >> fieldBits);
     return shortzoneid::valueOfDigits(word & field & 0x0F0F'0F0F'0F0F'0F0FULL);
+}
+
+// parseDigitsEndingAt for two fields at once, with SSE2 the two words side by
+// side in one register: writes both ids to out[0] and out[1] and returns
+// true, or returns false when either field has eight digits or more.
+inline bool parseTwoDigitRunsEndingAt(const char* first, const char* second, std::int32_t* out) noexcept {
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr int kWordBytes = 8;
+        const __m128i words =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first - kWordBytes)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second - kWordBytes)));
+        // Digit values where the bytes are digits; every byte at or below a
+        // byte that is not one (toward the word's start) is dropped.
+        const __m128i values = _mm_sub_epi8(words, _mm_set1_epi8('0'));
+        const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+        __m128i dropped = _mm_andnot_si128(digits, _mm_set1_epi8(-1));
+        dropped = _mm_or_si128(dropped, _mm_srli_epi64(dropped, 8));
+        dropped = _mm_or_si128(dropped, _mm_srli_epi64(dropped, 16));
+        dropped = _mm_or_si128(dropped, _mm_srli_epi64(dropped, 32));
+        // A word's first byte is dropped unless all eight are digits.
+        if ((_mm_movemask_epi8(dropped) & 0x0101) != 0x0101) {
+            return false;
+        }
+        const __m128i field = _mm_andnot_si128(dropped, values);
+        // As valueOfDigits: pairs in 16 bits (the first times ten plus the
+        // second, through the high byte of a 16-bit product), quadruples in
+        // 32 bits, all eight in 64.
+        const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(field, _mm_set1_epi16(0x0A01)), 8);
+        const __m128i quadruples = _mm_madd_epi16(pairs, _mm_set1_epi32((1 << 16) | 100));
+        const __m128i eights = _mm_add_epi64(_mm_mul_epu32(quadruples, _mm_set1_epi64x(10000)),
+                                             _mm_srli_epi64(quadruples, 32));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(eights, _MM_SHUFFLE(3, 1, 2, 0)));
+        return true;
+    }
+#endif
+    out[0] = parseDigitsEndingAt(first);
+    out[1] = parseDigitsEndingAt(second);
+    return out[0] != kNotShortZoneId && out[1] != kNotShortZoneId;
 }
 
 }  // namespace gtm::import

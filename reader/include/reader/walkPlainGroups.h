@@ -13,9 +13,11 @@
 
 namespace gtm::import {
 
-// The id of a field of eight digits or more that ends before end, behind a
-// blank.
-inline std::int32_t longFieldId(const char* end) {
+// The id of a field of digits that ends before end, behind a blank.
+inline std::int32_t longOrShortFieldId(const char* end) {
+    if (const std::int32_t id = parseDigitsEndingAt(end); id != kNotShortZoneId) {
+        return id;
+    }
     const char* begin = end - 8;
     while (isDigit(begin[-1])) {
         --begin;
@@ -46,10 +48,11 @@ struct PlainGroupStop {
 template <typename Sink>
 PlainGroupStop walkPlainGroups(std::string_view text, std::size_t from, std::size_t limit, Sink& sink) {
     constexpr std::size_t kBlock = PlainGroupMasks::kBlock;
-    // A block ends at most 32 id fields (each a digit and a separator).
+    // A block ends at most 32 id fields (each a digit and a separator), and
+    // ids are written two at a time.
     constexpr std::size_t kChunk = 256;
     constexpr std::size_t kMostPerBlock = kBlock / 2;
-    std::int32_t chunk[kChunk + kMostPerBlock];
+    std::int32_t chunk[kChunk + kMostPerBlock + 1];
     std::int32_t* out = chunk;
     const char* const bytes = text.data();
     PlainGroupMasks masks;
@@ -70,17 +73,27 @@ PlainGroupStop walkPlainGroups(std::string_view text, std::size_t from, std::siz
             lastOpen = base + static_cast<std::size_t>(63 - std::countl_zero(block.openers));
         }
         const char* const blockBytes = bytes + base;
-        for (std::uint64_t ends = block.idEnds; ends != 0; ends &= ends - 1) {
-            const char* const end = blockBytes + std::countr_zero(ends);
-            std::int32_t id = parseDigitsEndingAt(end);
-            if (id == kNotShortZoneId) [[unlikely]] {
-                // Eight digits or more, converted in full after the ids
-                // before them were passed on.
+        // Two ends at a time: past the last end the second is the block's
+        // end, whose eight bytes before it are read and not kept.
+        for (std::uint64_t ends = block.idEnds; ends != 0;) {
+            const char* const first = blockBytes + std::countr_zero(ends);
+            ends &= ends - 1;
+            const bool both = ends != 0;
+            const char* const second = blockBytes + std::countr_zero(ends);
+            ends &= ends - 1;
+            if (!parseTwoDigitRunsEndingAt(first, second, out)) [[unlikely]] {
+                // Eight digits or more: each id converted in full after the
+                // ids before it were passed on.
                 sink.append(chunk, static_cast<std::size_t>(out - chunk));
-                out = chunk;
-                id = longFieldId(end);
+                *chunk = longOrShortFieldId(first);
+                out = chunk + 1;
+                if (both) {
+                    sink.append(chunk, 1);
+                    *chunk = longOrShortFieldId(second);
+                }
+                continue;
             }
-            *out++ = id;
+            out += both ? 2 : 1;
         }
         if (out >= chunk + kChunk) {
             sink.append(chunk, static_cast<std::size_t>(out - chunk));
