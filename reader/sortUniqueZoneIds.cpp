@@ -1,9 +1,14 @@
 #include "reader/sortUniqueZoneIds.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gtm::import {
 namespace {
@@ -12,6 +17,59 @@ namespace {
 // memory and one pass over it beats sorting.
 constexpr std::uint64_t kFreeSpan = std::uint64_t{1} << 20;
 constexpr std::uint64_t kSpanPerId = 64;
+
+// The places of the set bits of every byte value, lowest first, and their
+// number.
+struct BytePlaces {
+    std::array<std::array<std::uint8_t, 8>, 256> places{};
+    std::array<std::uint8_t, 256> counts{};
+};
+
+constexpr BytePlaces kBytePlaces = [] {
+    BytePlaces table;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((byte >> bit & 1U) != 0) {
+                table.places[byte][table.counts[byte]++] = static_cast<std::uint8_t>(bit);
+            }
+        }
+    }
+    return table;
+}();
+
+// Writes first plus the place of every set bit of bits to out, lowest first,
+// and returns the end of what it wrote.
+std::int32_t* writeEachBit(std::uint64_t bits, std::int64_t first, std::int32_t* out) noexcept {
+    for (; bits != 0; bits &= bits - 1) {
+        *out++ = static_cast<std::int32_t>(first + std::countr_zero(bits));
+    }
+    return out;
+}
+
+// The same a byte at a time through the table, without a branch per bit:
+// eight ids are written for every byte and as many kept as it has bits set,
+// so out must have room for 64 ids.
+std::int32_t* writeEachByte(std::uint64_t bits, std::int64_t first, std::int32_t* out) noexcept {
+    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8, first += 8) {
+        const auto value = static_cast<unsigned>(bits & 0xFFU);
+        const std::array<std::uint8_t, 8>& places = kBytePlaces.places[value];
+#if defined(__SSE2__)
+        // first lies within the ids' range, so it and every id from it fit in
+        // 32 bits.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i base = _mm_set1_epi32(static_cast<std::int32_t>(first));
+        const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(places.data())), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(base, _mm_unpacklo_epi16(wide, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_add_epi32(base, _mm_unpackhi_epi16(wide, zero)));
+#else
+        for (unsigned k = 0; k < 8; ++k) {
+            out[k] = static_cast<std::int32_t>(first + places[k]);
+        }
+#endif
+        out += kBytePlaces.counts[value];
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -41,13 +99,15 @@ void sortUniqueZoneIds(std::vector<std::int32_t>& ids) {
     }
     // At most as many ids come back as went in, so they are written over the
     // list from its start.
-    std::size_t count = 0;
+    // Words are read back a byte at a time while the list has room for a
+    // whole word's ids beyond those written, the rest bit by bit.
+    std::int32_t* out = ids.data();
+    std::int32_t* const roomyEnd = ids.size() >= 64 ? ids.data() + (ids.size() - 64) : ids.data();
     for (std::size_t word = 0; word < marks.size(); ++word) {
-        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
-            const auto offset = static_cast<std::int64_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            ids[count++] = static_cast<std::int32_t>(low + offset);
-        }
+        const std::int64_t first = low + static_cast<std::int64_t>(word * 64);
+        out = out < roomyEnd ? writeEachByte(marks[word], first, out) : writeEachBit(marks[word], first, out);
     }
+    const auto count = static_cast<std::size_t>(out - ids.data());
     ids.resize(count);
 }
 
