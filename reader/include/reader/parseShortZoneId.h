@@ -16,13 +16,17 @@ inline constexpr std::int32_t kNotShortZoneId = -1;
 
 namespace shortzoneid {
 
-// The high nibble of every byte of word that is not a digit, zero in the
-// others: a byte is a digit when its high nibble is 3 both as it is and after
-// adding 6 (which carries out of '9' and nothing below it).
+// Bits of the high nibble of every byte of word that is not a digit, zero in
+// the others: a byte is a digit when its high nibble is 3 both as it is and
+// after adding 6 (which carries out of '9' and nothing below it). The top
+// bits are kept out of the sum, so no byte carries into the next.
 constexpr std::uint64_t notDigitBytes(std::uint64_t word) noexcept {
     constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030ULL;
     constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0ULL;
-    return ((word & kHighNibbles) ^ kZeros) | (((word + 0x0606'0606'0606'0606ULL) & kHighNibbles) ^ kZeros);
+    constexpr std::uint64_t kTopBits = 0x8080'8080'8080'8080ULL;
+    const std::uint64_t low = word & ~kTopBits;
+    return (word & kTopBits) | ((low & kHighNibbles) ^ kZeros) |
+           (((low + 0x0606'0606'0606'0606ULL) & kHighNibbles) ^ kZeros);
 }
 
 // The decimal value of eight digit values, one per byte, the most
@@ -76,13 +80,12 @@ inline std::int32_t parseShortZoneId(const char* fieldEnd, std::size_t length) n
     }
 }
 
-// Reads the run of one to seven digits that ends just before fieldEnd, in a
-// text where the caller knows that the field is all digits and the byte in
-// front of it is not a digit: the field's length is where the last non-digit
-// among the eight bytes before fieldEnd lies, so neither the field's start
-// nor its length is needed. Eight digits in a row give kNotShortZoneId (the
-// field may be longer), for the caller to convert in full. The caller
-// guarantees that the eight bytes before fieldEnd are readable.
+// Reads the run of one to seven digits that ends just before fieldEnd: the
+// run starts after the last non-digit among the eight bytes before fieldEnd,
+// so neither its start nor its length is needed. Eight digits in a row give
+// kNotShortZoneId (the run may be longer), for the caller to convert in full.
+// The caller guarantees that the byte before fieldEnd is a digit and that the
+// eight bytes before it are readable.
 inline std::int32_t parseDigitsEndingAt(const char* fieldEnd) noexcept {
     constexpr std::size_t kWordBytes = 8;
     if constexpr (std::endian::native != std::endian::little) {
@@ -107,9 +110,10 @@ inline std::int32_t parseDigitsEndingAt(const char* fieldEnd) noexcept {
     return shortzoneid::valueOfDigits(word & field & 0x0F0F'0F0F'0F0F'0F0FULL);
 }
 
-// parseDigitsEndingAt for two fields at once, with SSE2 the two words side by
+// parseDigitsEndingAt for two runs at once, with SSE2 the two words side by
 // side in one register: writes both ids to out[0] and out[1] and returns
-// true, or returns false when either field has eight digits or more.
+// true, or returns false when either run has eight digits or more. The same
+// guarantees for both ends.
 inline bool parseTwoDigitRunsEndingAt(const char* first, const char* second, std::int32_t* out) noexcept {
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little) {
