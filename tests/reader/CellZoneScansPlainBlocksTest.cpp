@@ -24,8 +24,8 @@ struct Group {
     std::string name;
     std::vector<std::string> fields;
     bool closed = true;
-    std::string after = " ";  // what follows the ")"
-    bool endsTheScan = false;   // `after` starts with a second ")"
+    std::string after = " ";   // what follows the ")"
+    bool endsTheScan = false;  // `after` starts with a second ")"
 };
 
 struct Outcome {

@@ -139,8 +139,8 @@ inline bool parseTwoDigitRunsEndingAt(const char* first, const char* second, std
         // 32 bits, all eight in 64.
         const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(field, _mm_set1_epi16(0x0A01)), 8);
         const __m128i quadruples = _mm_madd_epi16(pairs, _mm_set1_epi32((1 << 16) | 100));
-        const __m128i eights = _mm_add_epi64(_mm_mul_epu32(quadruples, _mm_set1_epi64x(10000)),
-                                             _mm_srli_epi64(quadruples, 32));
+        const __m128i eights =
+            _mm_add_epi64(_mm_mul_epu32(quadruples, _mm_set1_epi64x(10000)), _mm_srli_epi64(quadruples, 32));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(eights, _MM_SHUFFLE(3, 1, 2, 0)));
         return true;
     }
