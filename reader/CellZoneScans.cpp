@@ -109,9 +109,9 @@ std::optional<std::int32_t> strippedFieldId(const char* begin, const char* end) 
 
 // Walks the groups from the one whose "(" is at open, field by field, and
 // calls add(id) for every id whose field ends at or after passedBefore (the
-// others were passed on before). Returns where the walk may go on as walkPlainGroups does, the byte
-// after the ")" of the first group that closes at or past until, or nothing
-// when the setting ends first.
+// others were passed on before). Returns the byte after the ")" of the first
+// group that closes at or past until, where reading by blocks may go on, or
+// nothing when the setting ends first.
 //
 // A group is a "(" that comes before the next ")", its fields are the
 // blank-separated runs up to that ")", the first of them names the group and
