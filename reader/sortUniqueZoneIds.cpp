@@ -17,6 +17,9 @@ namespace {
 // memory and one pass over it beats sorting.
 constexpr std::uint64_t kFreeSpan = std::uint64_t{1} << 20;
 constexpr std::uint64_t kSpanPerId = 64;
+// Up to this span per id, a byte per possible id costs no more than the ids'
+// own memory.
+constexpr std::uint64_t kMarkBytesPerId = 4;
 
 // The places of the set bits of every byte value, lowest first, and their
 // number.
@@ -71,6 +74,48 @@ std::int32_t* writeEachByte(std::uint64_t bits, std::int64_t first, std::int32_t
     return out;
 }
 
+// One bit per possible id from low, set for the ids in the list.
+std::vector<std::uint64_t> markBits(const std::vector<std::int32_t>& ids, std::int64_t low, std::uint64_t span) {
+    std::vector<std::uint64_t> marks((span + 63) / 64);
+    for (const std::int32_t id : ids) {
+        const auto bit = static_cast<std::uint64_t>(std::int64_t{id} - low);
+        marks[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    return marks;
+}
+
+// The same bits through a byte per possible id: marking one is a store
+// alone, where a bit is a read, an or and a write of a word that the next
+// ids may need again; the bytes are then packed into bits 16 at a time.
+std::vector<std::uint64_t> markBytes(const std::vector<std::int32_t>& ids, std::int64_t low, std::uint64_t span) {
+    constexpr std::size_t kLane = 16;
+    const std::size_t words = (span + 63) / 64;
+    std::vector<std::uint8_t> bytes(words * 64);
+    for (const std::int32_t id : ids) {
+        bytes[static_cast<std::size_t>(std::int64_t{id} - low)] = 1;
+    }
+    std::vector<std::uint64_t> marks(words);
+    for (std::size_t word = 0; word < words; ++word) {
+        std::uint64_t bits = 0;
+        for (std::size_t lane = 0; lane < 64 / kLane; ++lane) {
+            const std::uint8_t* const at = bytes.data() + word * 64 + lane * kLane;
+#if defined(__SSE2__)
+            const __m128i set =
+                _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
+            const auto laneBits = static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(set)));
+#else
+            std::uint64_t laneBits = 0;
+            for (std::size_t i = 0; i < kLane; ++i) {
+                laneBits |= std::uint64_t{at[i]} << i;
+            }
+#endif
+            bits |= laneBits << (kLane * lane);
+        }
+        marks[word] = bits;
+    }
+    return marks;
+}
+
 }  // namespace
 
 void sortUniqueZoneIds(std::vector<std::int32_t>& ids) {
@@ -92,11 +137,8 @@ void sortUniqueZoneIds(std::vector<std::int32_t>& ids) {
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         return;
     }
-    std::vector<std::uint64_t> marks((span + 63) / 64);
-    for (const std::int32_t id : ids) {
-        const auto bit = static_cast<std::uint64_t>(std::int64_t{id} - low);
-        marks[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
+    const std::vector<std::uint64_t> marks =
+        span <= kMarkBytesPerId * ids.size() ? markBytes(ids, low, span) : markBits(ids, low, span);
     // At most as many ids come back as went in, so they are written over the
     // list from its start.
     // Words are read back a byte at a time while the list has room for a
