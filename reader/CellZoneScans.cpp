@@ -17,6 +17,7 @@
 #include "reader/forEachBlankField.h"
 #include "reader/parseShortZoneId.h"
 #include "reader/parseZoneId.h"
+#include "reader/walkPlainGroups.h"
 
 namespace gtm::import {
 namespace {
@@ -106,39 +107,26 @@ std::optional<std::int32_t> strippedFieldId(const char* begin, const char* end) 
     return zoneIdOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
-// Calls add(id) for every id of the dual-cell-zones setting, in text order,
-// after telling expect(bytes) how many bytes the setting may span.
+// Walks the groups from the one whose "(" is at open, field by field, and
+// calls add(id) for every id whose field ends at or after passedBefore (the
+// others were passed on before). Returns the byte after the ")" of the first
+// group that closes at or past until, where reading by blocks may go on, or
+// nothing when the setting ends first.
 //
-// One forward pass: a group is a "(" that comes before the next ")", its
-// fields are the blank-separated runs up to that ")", the first of them names
-// the group and the others are converted as they are passed. The rules
-// collect all groups before converting any, but collecting has no effect of
-// its own; what converting early could change is a last group whose ")"
-// never comes, and that one is known up front from the text's last ")". So a
-// bad token ends the scan with exactly the ids before it added.
-template <typename Expect, typename Add>
-void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) {
-    const HostScanner scanner{std::string(kDualCellZonesOpener)};
-    std::uint64_t offset = 0;
-    if (!scanner.search(text, offset)) {
-        return;
-    }
-    const std::size_t first = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
-    const char* const bytes = text.data();
-    // glibc's memrchr: the last ")" is found from the end at memchr's speed.
-    const void* const lastCloserAt = first < text.size() ? memrchr(bytes + first, ')', text.size() - first) : nullptr;
-    if (lastCloserAt == nullptr) {
-        return;
-    }
-    // Every "(" before it has a ")" after it.
-    const auto lastCloser = static_cast<std::size_t>(static_cast<const char*>(lastCloserAt) - bytes);
-    expect(lastCloser - first);
-    BlankAndParenMasks masks(text);
-    std::size_t open = masks.nextParenthesis(first);
+// A group is a "(" that comes before the next ")", its fields are the
+// blank-separated runs up to that ")", the first of them names the group and
+// the others are converted as they are passed. The rules collect all groups
+// before converting any, but collecting has no effect of its own; what
+// converting early could change is a last group whose ")" never comes, and
+// that one is known up front from the text's last ")". So a bad token ends
+// the scan with exactly the ids before it added.
+template <typename Add>
+std::optional<std::size_t> walkGroups(BlankAndParenMasks& masks, const char* bytes, std::size_t lastCloser,
+                                      std::size_t open, std::size_t passedBefore, std::size_t until, Add&& add) {
     bool walking = false;
     for (;;) {
         if (open >= lastCloser || bytes[open] == ')') {
-            return;
+            return std::nullopt;
         }
         // Inside a group the walk never passes its ")", which comes before
         // the text's end. The "(" is a field byte: the run it is part of ends
@@ -174,12 +162,18 @@ void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) 
         while (more && (more = nextField())) {
             // Every field lies at least the opener's length into the text, so
             // the eight bytes before its end can be read.
+            if (end < passedBefore) {
+                continue;
+            }
             const std::int32_t id = parseShortZoneId(bytes + end, end - begin);
             if (id != kNotShortZoneId) [[likely]] {
                 add(id);
             } else if (const auto other = strippedFieldId(bytes + begin, bytes + end)) {
                 add(*other);
             }
+        }
+        if (end + 1 >= until) {
+            return end + 1;
         }
         // The next group mostly follows after blanks: when the run after the
         // ")" (a single one, not several) or after the blanks behind it
@@ -198,6 +192,46 @@ void forEachDualCellZoneId(const std::string& text, Expect&& expect, Add&& add) 
     }
 }
 
+// Passes every id of the dual-cell-zones setting to the sink in text order,
+// after telling sink.expect(bytes) how many bytes the setting may span. Runs
+// of plain blocks are read a block at a time (walkPlainGroups); from a block
+// that is not plain the walk goes field by field (walkGroups), from the "("
+// of the group it falls in, up to the first group that closes past that
+// block, and then back to blocks.
+template <typename Sink>
+void forEachDualCellZoneId(const std::string& text, Sink& sink) {
+    const HostScanner scanner{std::string(kDualCellZonesOpener)};
+    std::uint64_t offset = 0;
+    if (!scanner.search(text, offset)) {
+        return;
+    }
+    const std::size_t first = static_cast<std::size_t>(offset) + kDualCellZonesOpener.size();
+    const char* const bytes = text.data();
+    // glibc's memrchr: the last ")" is found from the end at memchr's speed.
+    const void* const lastCloserAt = first < text.size() ? memrchr(bytes + first, ')', text.size() - first) : nullptr;
+    if (lastCloserAt == nullptr) {
+        return;
+    }
+    // Every "(" before it has a ")" after it.
+    const auto lastCloser = static_cast<std::size_t>(static_cast<const char*>(lastCloserAt) - bytes);
+    sink.expect(lastCloser - first);
+    BlankAndParenMasks masks(text);
+    std::size_t from = first;
+    for (;;) {
+        const PlainGroupStop stop = walkPlainGroups(text, from, lastCloser + 1, sink);
+        if (stop.finished) {
+            return;
+        }
+        const std::size_t open = stop.inGroup ? stop.at : masks.nextParenthesis(stop.at);
+        const auto resume = walkGroups(masks, bytes, lastCloser, open, stop.blockBegin, stop.blockEnd,
+                                       [&sink](std::int32_t id) { sink.append(&id, 1); });
+        if (!resume) {
+            return;
+        }
+        from = *resume;
+    }
+}
+
 }  // namespace
 
 void collectRecord69ZoneInText(const std::string& text, MarkedZoneSet& zones) {
@@ -213,25 +247,37 @@ void collectRecord69ZoneInText(const std::string& text, std::vector<std::int32_t
 }
 
 void collectDualCellZonesInText(const std::string& text, MarkedZoneSet& zones) {
-    ZoneIdBatch batch(zones);
+    struct {
+        ZoneIdBatch batch;
+        void expect(std::size_t) {}
+        void append(const std::int32_t* ids, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                batch.add(ids[i]);
+            }
+        }
+    } sink{ZoneIdBatch(zones)};
     try {
-        forEachDualCellZoneId(
-            text, [](std::size_t) {}, [&batch](std::int32_t id) { batch.add(id); });
+        forEachDualCellZoneId(text, sink);
     } catch (...) {
-        batch.flush();
+        sink.batch.flush();
         throw;
     }
-    batch.flush();
+    sink.batch.flush();
 }
 
 void collectDualCellZonesInText(const std::string& text, std::vector<std::int32_t>& ids) {
-    // Room for one id per eight bytes, more than groups of names and short
-    // ids hold, so that the list seldom moves while it fills; pages of it
-    // that are never written cost no memory.
-    constexpr std::size_t kBytesPerId = 8;
-    forEachDualCellZoneId(
-        text, [&ids](std::size_t bytes) { ids.reserve(ids.size() + bytes / kBytesPerId); },
-        [&ids](std::int32_t id) { ids.push_back(id); });
+    struct {
+        std::vector<std::int32_t>& ids;
+        // Room for one id per eight bytes, more than groups of names and
+        // short ids hold, so that the list seldom moves while it fills; pages
+        // of it that are never written cost no memory.
+        void expect(std::size_t bytes) {
+            constexpr std::size_t kBytesPerId = 8;
+            ids.reserve(ids.size() + bytes / kBytesPerId);
+        }
+        void append(const std::int32_t* more, std::size_t count) { ids.insert(ids.end(), more, more + count); }
+    } sink{ids};
+    forEachDualCellZoneId(text, sink);
 }
 
 void collectRecord69Zone(zelvor::CffFileProvider& provider, MarkedZoneSet& zones) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "reader/parseShortZoneId.h"
 
@@ -79,6 +80,54 @@ TEST(ParseShortZoneId, AnyNonDigitAnywhereIsRejected) {
                 ASSERT_EQ(parseShortZoneId(text.data() + text.size(), length), expected)
                     << "length " << length << ", byte " << byte << " at " << at;
             }
+        }
+    }
+}
+
+// A run of digits read back from its end, alone and two at a time: every
+// length from one to ten, behind every byte value that is no digit (bytes
+// from 0xfa carry when six is added to them), the bytes before that random.
+// Runs of up to seven digits are read to their value, longer ones are left
+// to the full conversion.
+TEST(ParseDigitsEndingAt, ReadsTheRunBeforeAnEnd) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> digit('0', '9');
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    struct Run {
+        std::string text;  // ends with the run
+        std::int32_t id;   // kNotShortZoneId for eight digits or more
+    };
+    std::vector<Run> runs;
+    for (std::size_t length = 1; length <= 10; ++length) {
+        for (int before = 0; before < 256; ++before) {
+            if (before >= '0' && before <= '9') {
+                continue;
+            }
+            std::string text(8, ' ');
+            for (char& c : text) {
+                c = static_cast<char>(anyByte(random));
+            }
+            text += static_cast<char>(before);
+            std::string field(length, '0');
+            for (char& c : field) {
+                c = static_cast<char>(digit(random));
+            }
+            runs.push_back({text + field, length <= 7 ? static_cast<std::int32_t>(std::stol(field)) : kNotShortZoneId});
+        }
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& first = runs[i];
+        const Run& second = runs[(i * 7919 + 13) % runs.size()];
+        SCOPED_TRACE(::testing::PrintToString(first.text) + " and " + ::testing::PrintToString(second.text));
+        const char* const firstEnd = first.text.data() + first.text.size();
+        const char* const secondEnd = second.text.data() + second.text.size();
+        ASSERT_EQ(parseDigitsEndingAt(firstEnd), first.id);
+        std::int32_t both[2] = {};
+        const bool read = parseTwoDigitRunsEndingAt(firstEnd, secondEnd, both);
+        ASSERT_EQ(read, first.id != kNotShortZoneId && second.id != kNotShortZoneId);
+        if (read) {
+            ASSERT_EQ(both[0], first.id);
+            ASSERT_EQ(both[1], second.id);
         }
     }
 }

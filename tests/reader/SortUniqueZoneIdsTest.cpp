@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <set>
 #include <vector>
@@ -31,6 +33,16 @@ TEST(SortUniqueZoneIds, LeavesTheIdsOfASetInAscendingOrder) {
         }
         return ids;
     };
+    const auto shuffled = [&random](std::int32_t low, std::int32_t count) {
+        std::vector<std::int32_t> ids(static_cast<std::size_t>(count));
+        std::iota(ids.begin(), ids.end(), low);
+        std::shuffle(ids.begin(), ids.end(), random);
+        return ids;
+    };
+    const auto withRepeat = [](std::vector<std::int32_t> ids) {
+        ids.push_back(ids[ids.size() / 2]);
+        return ids;
+    };
     const IdsCase cases[] = {
         {"empty", {}},
         {"one", {5}},
@@ -43,6 +55,10 @@ TEST(SortUniqueZoneIds, LeavesTheIdsOfASetInAscendingOrder) {
         {"wordBoundaries", {63, 64, 0, 127, 128, 65, 1, 63}},
         {"farApart", drawn(10'000, kLowest, kHighest)},
         {"negativeAndClose", drawn(5'000, -3'000, -1'000)},
+        // Every id once: the list fills to its end, where the read-back runs
+        // out of room for a whole word's ids.
+        {"everyIdOnceShuffled", shuffled(-70, 1'000)},
+        {"everyIdOnceAndOneRepeat", withRepeat(shuffled(100, 230))},
     };
     for (const IdsCase& c : cases) {
         SCOPED_TRACE(c.name);
