@@ -77,7 +77,7 @@ void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::ui
 void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind, std::string& text) const {
     const std::optional<ZoneTables::Location> at = tables_->find(zoneId);
     const ZoneColumns* table = at ? &tables_->columns(at->zoneClass) : nullptr;
-    const StringColumn* column = table == nullptr                          ? nullptr
+    const StringColumn* column = table == nullptr                      ? nullptr
                                  : kind == CffZoneStringInfoType::Name ? &table->names
                                  : kind == CffZoneStringInfoType::Type ? &table->types
                                                                        : nullptr;

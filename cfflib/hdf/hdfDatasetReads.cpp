@@ -92,9 +92,7 @@ std::size_t trimmedLength(const char* text, std::size_t length, StringPadding pa
             end = nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text);
             break;
         }
-        case StringPadding::NullPad:
-            end = endBeforeNulPadding(text, length);
-            break;
+        case StringPadding::NullPad: end = endBeforeNulPadding(text, length); break;
         case StringPadding::SpacePad:
             while (end > 0 && text[end - 1] == ' ') --end;
             break;
@@ -355,7 +353,21 @@ namespace {
 StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const std::size_t length = info.typeSize;
     StringColumn column = StringColumn::padded(readFixedTexts(dataset, info, count), length, count);
-    column.fillLengths([&](const char* text) { return trimmedLength(text, length, info.padding); });
+    // The padding decided once for the column, so that each row's loop is
+    // the one trimming rule alone.
+    switch (info.padding) {
+        case StringPadding::NullPad:
+            column.fillLengths([length](const char* text) { return endBeforeNulPadding(text, length); });
+            break;
+        case StringPadding::NullTerm:
+            column.fillLengths(
+                [length](const char* text) { return trimmedLength(text, length, StringPadding::NullTerm); });
+            break;
+        case StringPadding::SpacePad:
+            column.fillLengths(
+                [length](const char* text) { return trimmedLength(text, length, StringPadding::SpacePad); });
+            break;
+    }
     return column;
 }
 
