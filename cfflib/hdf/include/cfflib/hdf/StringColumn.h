@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -59,17 +61,25 @@ public:
         } else {
             marks_.reserve(rows);
         }
-        bytes_.reserve(bytes);
+        if (bytes > bytes_.size()) {
+            bytes_.resize(bytes);
+        }
     }
     void append(std::string_view text) {
-        if (!wide_ && text.size() > kNarrowLimit - bytes_.size()) {
+        if (text.size() > bytes_.size() - used_) {
+            bytes_.resize(std::max(used_ + text.size(), bytes_.size() * 2));
+        }
+        if (!text.empty()) {
+            std::memcpy(bytes_.data() + used_, text.data(), text.size());
+        }
+        used_ += text.size();
+        if (!wide_ && used_ > kNarrowLimit) {
             widen();
         }
-        bytes_.insert(bytes_.end(), text.begin(), text.end());
         if (wide_) {
-            wideMarks_.push_back(bytes_.size());
+            wideMarks_.push_back(used_);
         } else {
-            marks_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+            marks_.push_back(static_cast<std::uint32_t>(used_));
         }
     }
 
@@ -113,7 +123,9 @@ private:
         wide_ = true;
     }
 
+    // Sized to its capacity; a packed column's texts fill the first used_.
     Bytes bytes_;
+    std::size_t used_ = 0;
     std::size_t stride_ = 0;  // 0: packed
     bool wide_ = false;
     hdf::IntegerColumn<std::uint32_t> marks_;
