@@ -68,45 +68,49 @@ void addNamedZone(const CffBase& provider, const FlatZoneCatalogue& catalogue, s
 }
 
 // What differs between the face-zone and the cell-zone pass: the class
-// listed, the exclusion query and the value reported with the zone.
-struct ZonePass {
-    CffZoneClass zoneClass;
-    std::int32_t kind;
-    std::int32_t (*excluded)(const CffBase& provider, std::int32_t id);
-    std::int32_t (*value)(const CffBase& provider, std::int32_t id);
+// listed, the exclusion query and the value reported with the zone. Types,
+// not tables of function pointers, so that each pass's loop calls the
+// provider directly.
+std::int32_t faceZoneInfo(const CffBase& provider, std::int32_t id, CffFaceZoneInfoType kind) {
+    std::int32_t value = 0;
+    provider.getFaceZoneInfo(id, kind, value);
+    return value;
+}
+
+struct FacePass {
+    static constexpr CffZoneClass kZoneClass = CffZoneClass::Face;
+    static constexpr std::int32_t kKind = kFaceZoneKind;
+    static std::int32_t excluded(const CffBase& provider, std::int32_t id) {
+        return faceZoneInfo(provider, id, CffFaceZoneInfoType::Excluded);
+    }
+    static std::int32_t value(const CffBase& provider, std::int32_t id) {
+        return faceZoneInfo(provider, id, CffFaceZoneInfoType::ReportedValue);
+    }
 };
 
-const ZonePass kFacePass{CffZoneClass::Face, kFaceZoneKind,
-                         [](const CffBase& provider, std::int32_t id) {
-                             std::int32_t excluded = 0;
-                             provider.getFaceZoneInfo(id, CffFaceZoneInfoType::Excluded, excluded);
-                             return excluded;
-                         },
-                         [](const CffBase& provider, std::int32_t id) {
-                             std::int32_t value = 0;
-                             provider.getFaceZoneInfo(id, CffFaceZoneInfoType::ReportedValue, value);
-                             return value;
-                         }};
-
-const ZonePass kCellPass{CffZoneClass::Cell, kCellZoneKind,
-                         [](const CffBase& provider, std::int32_t id) {
-                             std::int32_t excluded = 0;
-                             provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
-                             return excluded;
-                         },
-                         [](const CffBase&, std::int32_t) { return kCellZoneValue; }};
+struct CellPass {
+    static constexpr CffZoneClass kZoneClass = CffZoneClass::Cell;
+    static constexpr std::int32_t kKind = kCellZoneKind;
+    static std::int32_t excluded(const CffBase& provider, std::int32_t id) {
+        std::int32_t excluded = 0;
+        provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
+        return excluded;
+    }
+    static std::int32_t value(const CffBase&, std::int32_t) { return kCellZoneValue; }
+};
 
 // Reports every zone of the pass's class that is not excluded; only those
 // count towards the largest size.
-void reportZones(const ZonePass& pass, CffBase& provider, const FlatZoneCatalogue& catalogue,
-                 std::vector<std::int32_t>& ids, ZoneScratch& scratch, IModelSink& sink, std::int32_t& maximum) {
-    provider.listZoneIds(pass.zoneClass, ids);
+template <typename Pass>
+void reportZones(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
+                 ZoneScratch& scratch, IModelSink& sink, std::int32_t& maximum) {
+    provider.listZoneIds(Pass::kZoneClass, ids);
     for (const std::int32_t id : ids) {
-        if (pass.excluded(provider, id) > 0) {
+        if (Pass::excluded(provider, id) > 0) {
             continue;
         }
         foldZoneSize(provider, id, maximum);
-        addNamedZone(provider, catalogue, id, pass.kind, pass.value(provider, id), scratch, sink);
+        addNamedZone(provider, catalogue, id, Pass::kKind, Pass::value(provider, id), scratch, sink);
     }
 }
 
@@ -128,8 +132,7 @@ void reportLinksAndPairs(CffBase& provider, const FlatZoneCatalogue& catalogue, 
             sink.addFaceCellLink(cellZone, id, 1);
         }
 
-        std::int32_t partner = 0;
-        provider.getFaceZoneInfo(id, CffFaceZoneInfoType::PartnerZone, partner);
+        const std::int32_t partner = faceZoneInfo(provider, id, CffFaceZoneInfoType::PartnerZone);
         // A pair is reported once, from the zone with the smaller id.
         if (partner > id) {
             const FlatZoneCatalogue::Entry* entry = catalogue.find(partner);
@@ -165,8 +168,8 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
     {
         const FlatZoneCatalogue catalogue(settings);
         ZoneScratch scratch;
-        reportZones(kFacePass, *provider, catalogue, ids, scratch, sink, maximum);
-        reportZones(kCellPass, *provider, catalogue, ids, scratch, sink, maximum);
+        reportZones<FacePass>(*provider, catalogue, ids, scratch, sink, maximum);
+        reportZones<CellPass>(*provider, catalogue, ids, scratch, sink, maximum);
         reportLinksAndPairs(*provider, catalogue, ids, scratch, sink);
     }
     sink.setMaxZoneSize(maximum);

@@ -75,17 +75,17 @@ void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::ui
 }
 
 void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind, std::string& text) const {
-    text.clear();
     const std::optional<ZoneTables::Location> at = tables_->find(zoneId);
-    if (!at) {
-        return;
-    }
-    const ZoneColumns& table = tables_->columns(at->zoneClass);
-    const StringColumn* column = kind == CffZoneStringInfoType::Name   ? &table.names
-                                 : kind == CffZoneStringInfoType::Type ? &table.types
+    const ZoneColumns* table = at ? &tables_->columns(at->zoneClass) : nullptr;
+    const StringColumn* column = table == nullptr                      ? nullptr
+                                 : kind == CffZoneStringInfoType::Name ? &table->names
+                                 : kind == CffZoneStringInfoType::Type ? &table->types
                                                                        : nullptr;
+    // One write of the output, straight from the column's bytes.
     if (column != nullptr && !column->empty()) {
-        text = (*column)[at->row];
+        text.assign((*column)[at->row]);
+    } else {
+        text.clear();
     }
 }
 

@@ -1,13 +1,16 @@
 #include "cfflib/hdf/hdfDatasetReads.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/UninitialisedAllocator.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 
@@ -58,6 +61,28 @@ IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t mem
     return values;
 }
 
+// The end of a null-padded text of length bytes: past its last byte that is
+// not NUL. Eight bytes are looked at in one step from the end; in the first
+// word that holds a byte other than NUL, the count of leading zero bits of
+// its little-endian value gives the NULs behind the text. Names are mostly
+// far shorter than the longest one, which sets the length.
+std::size_t endBeforeNulPadding(const char* text, std::size_t length) {
+    std::size_t end = length;
+    while (end >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + end - sizeof word, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = std::byteswap(word);
+        }
+        if (word != 0) {
+            return end - static_cast<std::size_t>(std::countl_zero(word)) / 8;
+        }
+        end -= sizeof word;
+    }
+    while (end > 0 && text[end - 1] == '\0') --end;
+    return end;
+}
+
 // The length of a fixed-length text without its padding.
 std::size_t trimmedLength(const char* text, std::size_t length, StringPadding padding) {
     std::size_t end = length;
@@ -67,9 +92,7 @@ std::size_t trimmedLength(const char* text, std::size_t length, StringPadding pa
             end = nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text);
             break;
         }
-        case StringPadding::NullPad:
-            while (end > 0 && text[end - 1] == '\0') --end;
-            break;
+        case StringPadding::NullPad: end = endBeforeNulPadding(text, length); break;
         case StringPadding::SpacePad:
             while (end > 0 && text[end - 1] == ' ') --end;
             break;
@@ -126,8 +149,7 @@ private:
             const std::size_t size =
                 std::max(rounded, static_cast<std::size_t>(std::min<std::uint64_t>(nextBlock_, allowed)));
             // Left uninitialised: HDF5 writes every string it asks room for.
-            blocks_.emplace_back(new unsigned char[size]);
-            at_ = blocks_.back().get();
+            at_ = blocks_.emplace_back(size).data();
             left_ = size;
             nextBlock_ = size * 2;
         }
@@ -137,7 +159,8 @@ private:
         return taken;
     }
 
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    // Blocks of kLargeBlockBytes and more are mapped (largeBlocks.h).
+    std::vector<std::vector<unsigned char, UninitialisedAllocator<unsigned char>>> blocks_;
     unsigned char* at_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlock_;
@@ -248,11 +271,11 @@ namespace {
 // count times the type's size, padding included. The memory type takes the
 // file's character set (HDF5 will not convert between ASCII and UTF-8
 // strings), length and padding.
-std::unique_ptr<char[]> readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+StringColumn::Bytes readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
     // Left uninitialised: H5Dread writes every byte.
-    std::unique_ptr<char[]> bytes(new char[count * info.typeSize]);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.get()) < 0) {
+    StringColumn::Bytes bytes(count * info.typeSize);
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) {
         throwHdfFailure("H5Dread");
     }
     return bytes;
@@ -280,8 +303,8 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
             throwHdfFailure("preparing a string read");
         }
         // Left uninitialised: H5Dread writes every pointer.
-        const std::unique_ptr<const char*[]> pointers(new const char*[count]);
-        const herr_t status = H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.get());
+        std::vector<const char*, UninitialisedAllocator<const char*>> pointers(count);
+        const herr_t status = H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.data());
         limit.claimed = arena.claimed();
         if (arena.refused()) {
             H5Eclear2(H5E_DEFAULT);
@@ -290,7 +313,7 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
         if (status < 0) {
             throwHdfFailure("H5Dread");
         }
-        const std::span<const char* const> texts(pointers.get(), count);
+        const std::span<const char* const> texts(pointers.data(), count);
         std::size_t bytes = 0;
         for (const char* text : texts) {
             bytes += text == nullptr ? 0 : std::strlen(text);
@@ -303,10 +326,10 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     }
 
     const std::size_t length = info.typeSize;
-    const std::unique_ptr<char[]> raw = readFixedTexts(dataset, info, count);
+    const StringColumn::Bytes raw = readFixedTexts(dataset, info, count);
     reserve(count, count * length);
     for (std::size_t i = 0; i < count; ++i) {
-        const char* text = raw.get() + i * length;
+        const char* text = raw.data() + i * length;
         add(std::string_view(text, trimmedLength(text, length, info.padding)));
     }
 }
@@ -324,25 +347,28 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
 
 namespace {
 
-// Fixed-length texts are read into one buffer and trimmed where they lie:
-// each is moved down to the end of the one before, which never overtakes
-// the bytes still to be read, so the buffer HDF5 filled becomes the column.
+// The buffer HDF5 fills with fixed-length texts becomes the column as it is:
+// each row keeps its place and its padding, and only its trimmed length is
+// recorded, so no text is moved.
 StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const std::size_t length = info.typeSize;
-    std::unique_ptr<char[]> bytes = readFixedTexts(dataset, info, count);
-    std::vector<std::size_t> ends;
-    ends.reserve(count);
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* text = bytes.get() + i * length;
-        const std::size_t trimmed = trimmedLength(text, length, info.padding);
-        if (end != i * length && trimmed > 0) {
-            std::memmove(bytes.get() + end, text, trimmed);
-        }
-        end += trimmed;
-        ends.push_back(end);
+    StringColumn column = StringColumn::padded(readFixedTexts(dataset, info, count), length, count);
+    // The padding decided once for the column, so that each row's loop is
+    // the one trimming rule alone.
+    switch (info.padding) {
+        case StringPadding::NullPad:
+            column.fillLengths([length](const char* text) { return endBeforeNulPadding(text, length); });
+            break;
+        case StringPadding::NullTerm:
+            column.fillLengths(
+                [length](const char* text) { return trimmedLength(text, length, StringPadding::NullTerm); });
+            break;
+        case StringPadding::SpacePad:
+            column.fillLengths(
+                [length](const char* text) { return trimmedLength(text, length, StringPadding::SpacePad); });
+            break;
     }
-    return StringColumn(std::move(bytes), std::move(ends));
+    return column;
 }
 
 }  // namespace

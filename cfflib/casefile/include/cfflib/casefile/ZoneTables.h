@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 #include "cff/CffZoneClass.h"
 #include "cfflib/casefile/ZoneColumns.h"
+#include "cfflib/hdf/IntegerColumn.h"
 
 namespace zelvor {
 
@@ -55,8 +55,9 @@ private:
     // slot per id from the smallest to the largest (one lookup, no hashing),
     // holding the position in the face rows followed by the cell rows, plus
     // one. Ids spread too thinly for such a table go to the hash map instead.
+    // A table of 2 MiB or more is a mapped block (largeBlocks.h).
     std::int64_t firstId_ = 0;
-    std::vector<std::uint32_t> slots_;
+    hdf::IntegerColumn<std::uint32_t> slots_;
     std::unordered_map<std::int32_t, std::size_t> sparse_;
 
     Location locationOf(std::size_t position) const {

@@ -1,0 +1,132 @@
+// Fixed-length string columns keep the buffer HDF5 filled and record each
+// row's trimmed length: the trimming must find the same end as a byte-by-byte
+// look at the padding whatever the text's length against the eight-byte steps
+// it takes, and both column forms must survive the size where their memory
+// becomes a mapped block.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cfflib/hdf/HdfErrorScope.h"
+#include "cfflib/hdf/HdfReader.h"
+#include "cfflib/hdf/TextLimit.h"
+#include "cfflib/hdf/hdfDatasetReads.h"
+#include "cfflib/hdf/largeBlocks.h"
+#include "cfflib/writer/RawCaseWriter.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using zelvor::StringColumn;
+using zelvor::StringPadding;
+
+struct PaddedCase {
+    const char* label;
+    StringPadding padding;
+    std::size_t stride;
+    std::vector<std::string> written;
+    std::vector<std::string> expected;
+};
+
+class FixedStringColumnTest : public ::testing::TestWithParam<PaddedCase> {
+protected:
+    StringColumn writeAndRead(std::vector<std::string>& viaStrings) {
+        const PaddedCase& c = GetParam();
+        const std::string path = dir_.file("texts.h5");
+        {
+            zelvor::RawCaseWriter writer(path);
+            writer.writeFixedStrings("/texts", {c.written.size()}, c.written, c.stride, c.padding);
+            writer.close();
+        }
+        const auto reader = zelvor::hdf::HdfReader::open(path);
+        zelvor::hdf::HdfObjectLookup found = reader->lookup("/texts");
+        EXPECT_EQ(found.found, zelvor::hdf::HdfObjectLookup::Found::Dataset);
+        const zelvor::hdf::DatasetInfo info = zelvor::hdf::describeDataset(found.object);
+        EXPECT_FALSE(info.variableString);
+        zelvor::hdf::TextLimit unused{0, 0};
+        viaStrings = zelvor::hdf::readStrings(found.object, info, c.written.size(), unused);
+        return zelvor::hdf::readStringColumn(found.object, info, c.written.size(), unused);
+    }
+
+    const zelvor::hdf::HdfErrorScope quiet_;
+    cfftest::TempDir dir_;
+};
+
+TEST_P(FixedStringColumnTest, RowsEndWhereTheirPaddingStarts) {
+    std::vector<std::string> viaStrings;
+    const StringColumn column = writeAndRead(viaStrings);
+    const std::vector<std::string>& expected = GetParam().expected;
+    ASSERT_EQ(column.size(), expected.size());
+    ASSERT_EQ(viaStrings.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(column[row], expected[row]);
+        EXPECT_EQ(viaStrings[row], expected[row]);
+    }
+}
+
+std::string withNuls(std::string_view text) { return std::string(text.data(), text.size()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paddings, FixedStringColumnTest,
+    ::testing::Values(
+        // Lengths on both sides of each eight-byte step, an empty row, a full one.
+        PaddedCase{"null_padded_around_word_steps",
+                   StringPadding::NullPad,
+                   33,
+                   {"", "a", "abcdefg", "abcdefgh", "abcdefghi", std::string(16, 'x'), std::string(25, 'y'),
+                    std::string(33, 'z')},
+                   {"", "a", "abcdefg", "abcdefgh", "abcdefghi", std::string(16, 'x'), std::string(25, 'y'),
+                    std::string(33, 'z')}},
+        // NULs inside a null-padded text are text; only the trailing ones are padding.
+        PaddedCase{"null_padded_inner_nuls_kept",
+                   StringPadding::NullPad,
+                   24,
+                   {withNuls(std::string_view("a\0\0\0\0\0\0\0\0\0b", 11)), withNuls(std::string_view("\0\0c", 3))},
+                   {withNuls(std::string_view("a\0\0\0\0\0\0\0\0\0b", 11)), withNuls(std::string_view("\0\0c", 3))}},
+        PaddedCase{"null_terminated_stops_at_the_first_nul",
+                   StringPadding::NullTerm,
+                   20,
+                   {withNuls(std::string_view("wall\0junk", 9)), std::string(19, 'w'), ""},
+                   {"wall", std::string(19, 'w'), ""}},
+        PaddedCase{"space_padded_keeps_inner_blanks",
+                   StringPadding::SpacePad,
+                   18,
+                   {" in let", std::string(9, ' ') + "x", ""},
+                   {" in let", std::string(9, ' ') + "x", ""}}),
+    [](const ::testing::TestParamInfo<PaddedCase>& param) { return std::string(param.param.label); });
+
+std::string textAt(std::size_t row) { return std::string(row % 13, static_cast<char>('a' + row % 26)); }
+
+// Enough rows that bytes and lengths both pass the mapped-block size.
+TEST(StringColumn, BothFormsKeepTheirTextsAcrossTheMappedBlockSize) {
+    constexpr std::size_t kStride = 16;
+    const std::size_t rows = zelvor::hdf::kLargeBlockBytes / sizeof(std::uint32_t) + 3;
+
+    StringColumn::Bytes bytes(rows * kStride);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::string text = textAt(row);
+        text.copy(bytes.data() + row * kStride, text.size());
+    }
+    StringColumn padded = StringColumn::padded(std::move(bytes), kStride, rows);
+    std::size_t row = 0;
+    padded.fillLengths([&row](const char*) { return textAt(row++).size(); });
+
+    StringColumn packed;
+    packed.reserve(rows / 2, 0);
+    for (std::size_t i = 0; i < rows; ++i) packed.append(textAt(i));
+
+    ASSERT_EQ(padded.size(), rows);
+    ASSERT_EQ(packed.size(), rows);
+    std::size_t firstWrong = rows;
+    for (std::size_t i = 0; i < rows && firstWrong == rows; ++i) {
+        if (padded[i] != textAt(i) || packed[i] != textAt(i)) firstWrong = i;
+    }
+    EXPECT_EQ(firstWrong, rows);
+}
+
+}  // namespace
