@@ -45,7 +45,7 @@ bool forEachHeapSignature(const unsigned char* bytes, std::size_t length, Visit&
         }
         ++at;
 #if defined(__SSE2__)
-        constexpr std::size_t kNear = 64;
+        constexpr std::size_t kNear = 16;
         constexpr std::size_t kWindow = 256;
         if (at - searchedFrom > kNear) {
             continue;
