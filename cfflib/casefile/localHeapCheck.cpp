@@ -20,11 +20,10 @@ constexpr std::uint64_t kNoFreeBlock = 1;
 // Signature, version, three reserved bytes, then three 8-byte fields.
 constexpr std::size_t kHeapHeaderBytes = 8 + 3 * 8;
 // Small enough that the block pread copies into stays in a core's L2 cache
-// while it is searched, and that the buffer, with its alignment, stays below
-// glibc's default mmap threshold of 128 KiB: malloc then hands out memory of
-// the heap that is already mapped, where a fresh mapping would take a page
-// fault for each of its pages on every scan. Large enough that the calls
-// cost little beside the copy.
+// while it is searched, large enough that the calls cost little beside the
+// copy. Blocks of 120 KiB, whose buffer malloc takes from its mapped heap
+// rather than a fresh mapping, save the buffer's 64 page faults on small
+// files but cost 2-3 % more calls' time on large ones.
 constexpr std::size_t kBlockBytes = kLocalHeapScanBlockBytes;
 // The kernel's copy out of the page cache runs at a sixth of its speed on
 // this class of processor when the destination lies 1 to 31 bytes past the

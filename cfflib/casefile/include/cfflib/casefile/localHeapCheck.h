@@ -17,7 +17,7 @@ namespace zelvor {
 // for a message, or nothing. Reads the file once, in blocks of
 // kLocalHeapScanBlockBytes (named here for the tests that put headers across
 // the edges between blocks).
-inline constexpr std::size_t kLocalHeapScanBlockBytes = std::size_t{120} << 10;
+inline constexpr std::size_t kLocalHeapScanBlockBytes = std::size_t{256} << 10;
 struct LocalHeapFault {
     std::string where;  // "local heap at byte 680"
     std::string problem;
