@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/endToEndBenchmarks.h"
+#include "bench/localHeapScanBenchmarks.h"
 #include "bench/parserBenchmarks.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     }
     cffbench::registerParserBenchmarks();
     cffbench::registerEndToEndBenchmarks(caseDirectory);
+    cffbench::registerLocalHeapScanBenchmarks(caseDirectory);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

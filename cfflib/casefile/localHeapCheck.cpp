@@ -4,20 +4,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
+
+#include "cfflib/casefile/forEachHeapSignature.h"
 
 namespace zelvor {
 namespace {
 
-constexpr std::string_view kHeapSignature = "HEAP";
 constexpr std::string_view kFileSignature = "\x89HDF\r\n\x1a\n";
 // "No free block" in a local heap's free list.
 constexpr std::uint64_t kNoFreeBlock = 1;
 // Signature, version, three reserved bytes, then three 8-byte fields.
 constexpr std::size_t kHeapHeaderBytes = 8 + 3 * 8;
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Small enough that the block pread copies into stays in a core's L2 cache
+// while it is searched, large enough that the calls cost little beside the
+// copy. Blocks of 120 KiB, whose buffer malloc takes from its mapped heap
+// rather than a fresh mapping, save the buffer's 64 page faults on small
+// files but cost 2-3 % more calls' time on large ones.
+constexpr std::size_t kBlockBytes = kLocalHeapScanBlockBytes;
+// The kernel's copy out of the page cache ran at a sixth of its speed on the
+// AMD EPYC it was measured on when the destination lay 1 to 31 bytes past
+// the source modulo 64, as it does in a buffer that malloc hands out 16 bytes
+// into a fresh mapping. Blocks start at multiples of kBlockBytes in the file,
+// so a page-aligned buffer keeps source and destination at the same offset.
+constexpr std::align_val_t kBufferAlignment{4096};
+
+struct AlignedDelete {
+    void operator()(unsigned char* bytes) const noexcept { ::operator delete[](bytes, kBufferAlignment); }
+};
 
 std::uint64_t littleEndian(const unsigned char* bytes) {
     std::uint64_t value = 0;
@@ -89,20 +106,27 @@ bool freeListLoops(int descriptor, std::uint64_t base, const unsigned char* head
 std::optional<LocalHeapFault> localHeapFault(int descriptor, std::uint64_t fileBytes) {
     const std::optional<std::uint64_t> base = baseAddress(descriptor, fileBytes);
     if (!base) return std::nullopt;
-    // Blocks overlap by a header's length, so that no header is split.
-    std::vector<unsigned char> buffer(kBlockBytes + kHeapHeaderBytes);
-    for (std::uint64_t start = 0; start < fileBytes; start += kBlockBytes) {
-        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), fileBytes - start));
-        if (!readAt(descriptor, start, buffer.data(), length)) return std::nullopt;
-        const std::string_view text(reinterpret_cast<const char*>(buffer.data()), length);
-        for (std::size_t at = text.find(kHeapSignature); at != std::string_view::npos && at < kBlockBytes;
-             at = text.find(kHeapSignature, at + 1)) {
-            const unsigned char* header = buffer.data() + at;
-            if (at + kHeapHeaderBytes <= length && isPlausibleHeap(header, fileBytes) &&
-                freeListLoops(descriptor, *base, header, fileBytes)) {
-                return LocalHeapFault{"local heap at byte " + std::to_string(start + at),
-                                      "its free list runs in a circle (HDF5 would follow it without end)"};
-            }
+    // Blocks overlap by a header's length less one byte, so that every header
+    // lies whole in the block where it starts. Not zero-filled: each read
+    // overwrites what is searched.
+    constexpr std::size_t kBufferBytes = kBlockBytes + kHeapHeaderBytes - 1;
+    const std::unique_ptr<unsigned char[], AlignedDelete> buffer(
+        static_cast<unsigned char*>(::operator new[](kBufferBytes, kBufferAlignment)));
+    for (std::uint64_t start = 0; start + kHeapHeaderBytes <= fileBytes; start += kBlockBytes) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, fileBytes - start));
+        if (!readAt(descriptor, start, buffer.get(), length)) return std::nullopt;
+        // Headers that start in this block; the three bytes after the last
+        // start complete its signature.
+        const std::size_t headerStarts = std::min(kBlockBytes, length - kHeapHeaderBytes + 1);
+        std::uint64_t faultAt = 0;
+        const bool found = forEachHeapSignature(buffer.get(), headerStarts + 3, [&](std::size_t at) {
+            const unsigned char* header = buffer.get() + at;
+            faultAt = start + at;
+            return isPlausibleHeap(header, fileBytes) && freeListLoops(descriptor, *base, header, fileBytes);
+        });
+        if (found) {
+            return LocalHeapFault{"local heap at byte " + std::to_string(faultAt),
+                                  "its free list runs in a circle (HDF5 would follow it without end)"};
         }
     }
     return std::nullopt;

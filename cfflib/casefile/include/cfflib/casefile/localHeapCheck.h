@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +14,10 @@ namespace zelvor {
 // HDF5 call can be made on such a file safely, so this runs before HDF5 opens
 // it. Only headers that can be a heap's count (see isPlausibleHeap): raw data
 // that spells "HEAP" must not make a sound file fail. Returns what is wrong,
-// for a message, or nothing. Reads the file once, in blocks.
+// for a message, or nothing. Reads the file once, in blocks of
+// kLocalHeapScanBlockBytes (named here for the tests that put headers across
+// the edges between blocks).
+inline constexpr std::size_t kLocalHeapScanBlockBytes = std::size_t{256} << 10;
 struct LocalHeapFault {
     std::string where;  // "local heap at byte 680"
     std::string problem;
