@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/UninitialisedAllocator.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
+#include "cfflib/hdf/cacheLineShift.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
@@ -244,21 +246,38 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
     return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
 }
 
-void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
+void readBytes(const HdfId& dataset, std::size_t count, std::optional<std::uint64_t> fileAddress, std::string& bytes) {
     const auto read = [&](char* data) {
         return count == 0 || H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+    };
+    // A large block is read where it shares its place in a cache line with
+    // the file (cacheLineShift.h) and moved down to the string's start after:
+    // the move costs a fraction of what the slow copy out of the page cache
+    // would.
+    const bool placed = fileAddress.has_value() && count >= kLinePlacedReadBytes;
+    const std::size_t room = placed ? count + kCacheLineBytes - 1 : count;
+    const auto readPlaced = [&](char* data) {
+        const std::size_t shift = placed ? cacheLineShift(*fileAddress, reinterpret_cast<std::uintptr_t>(data), 1) : 0;
+        if (!read(data + shift)) {
+            return false;
+        }
+        if (shift > 0) {
+            std::memmove(data, data + shift, count);
+        }
+        return true;
     };
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Bytes past the old length are not cleared first: H5Dread writes them
     // all. A block of many megabytes is otherwise written twice.
     bool done = false;
-    bytes.resize_and_overwrite(count, [&](char* data, std::size_t) noexcept {
-        done = read(data);
+    bytes.resize_and_overwrite(room, [&](char* data, std::size_t) noexcept {
+        done = readPlaced(data);
         return done ? count : 0;
     });
 #else
-    bytes.resize(count);
-    const bool done = read(bytes.data());
+    bytes.resize(room);
+    const bool done = readPlaced(bytes.data());
+    bytes.resize(done ? count : 0);
 #endif
     if (!done) {
         throwHdfFailure("H5Dread");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
 // The bytes of an unsigned 8-bit integer dataset, every value kept, into
 // bytes: its memory is reused, and bytes beyond its old length are not
 // cleared before the read overwrites them all (where the standard library has
-// std::string::resize_and_overwrite; else they are).
-void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
+// std::string::resize_and_overwrite; else they are). fileAddress is where
+// the data lies in the file, when it is stored in one piece and known: the
+// read is then placed for the fastest copy (cacheLineShift.h).
+void readBytes(const HdfId& dataset, std::size_t count, std::optional<std::uint64_t> fileAddress, std::string& bytes);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.
 // Variable-length texts stay within limit (see TextLimit); fixed-length ones
