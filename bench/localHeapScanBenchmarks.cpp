@@ -41,7 +41,8 @@ void scanCase(benchmark::State& state, const std::string& directory, std::size_t
 void registerLocalHeapScanBenchmarks(const std::string& caseDirectory) {
     for (const zelvor::ZoneStringForm form : kBenchStringForms) {
         for (const std::size_t zones : kBenchCaseZones) {
-            const std::string name = "scan/local-heap/" + stringFormLabel(form) + "/" + std::to_string(zones) + "-zones";
+            const std::string name =
+                "scan/local-heap/" + stringFormLabel(form) + "/" + std::to_string(zones) + "-zones";
             benchmark::RegisterBenchmark(name.c_str(), scanCase, caseDirectory, zones, form)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

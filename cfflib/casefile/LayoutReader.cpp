@@ -249,7 +249,7 @@ hdf::IntegerColumn<std::uint64_t> LayoutReader::readUInt64(const Dataset& datase
 
 void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
     takeMemory(dataset, integerReadBytes(dataset.elements, 1));
-    guardedRead(*this, dataset, [&] { hdf::readBytes(dataset.id, dataset.elements, dataset.storage.address, bytes); });
+    guardedRead(*this, dataset, [&] { hdf::readBytes(dataset.id, dataset.elements, bytes); });
 }
 
 std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {

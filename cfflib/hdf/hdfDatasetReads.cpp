@@ -14,6 +14,7 @@
 #include "cfflib/hdf/UninitialisedAllocator.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/cacheLineShift.h"
+#include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
@@ -42,9 +43,47 @@ H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, 
     return H5T_CONV_UNHANDLED;
 }
 
+// Reads count elements of T with read(destination) into data, which has room
+// for kPlacementRoom<T> more: a large read lands where it shares its place
+// in a cache line with the dataset's data in the file (cacheLineShift.h),
+// and the values move down to data afterwards. The move costs a fraction of
+// what the slow copy out of the page cache would.
+template <typename T>
+constexpr std::size_t kPlacementRoom = kCacheLineBytes / sizeof(T);
+
+template <typename T, typename Read>
+bool readPlaced(T* data, std::size_t count, std::optional<std::uint64_t> fileAddress, Read read) {
+    const std::size_t shift =
+        fileAddress ? cacheLineShift(*fileAddress, reinterpret_cast<std::uintptr_t>(data), sizeof(T)) / sizeof(T) : 0;
+    if (!read(data + shift)) {
+        return false;
+    }
+    if (shift > 0) {
+        std::memmove(data, data + shift, count * sizeof(T));
+    }
+    return true;
+}
+
+// The file address of a dataset's data when a read of bytes is worth
+// placing: HDF5 copies smaller reads through its own buffer.
+std::optional<std::uint64_t> placementAddress(const HdfId& dataset, std::size_t bytes) {
+    return bytes >= kLinePlacedReadBytes ? contiguousAddress(dataset) : std::nullopt;
+}
+
+// A column of count elements read with read, placed (readPlaced).
+template <typename Column, typename Read>
+bool readPlacedColumn(const HdfId& dataset, Column& column, std::size_t count, Read read) {
+    using T = typename Column::value_type;
+    const std::optional<std::uint64_t> address = placementAddress(dataset, count * sizeof(T));
+    column.resize(address ? count + kPlacementRoom<T> : count);
+    const bool done = readPlaced(column.data(), count, address, read);
+    column.resize(count);
+    return done;
+}
+
 template <typename T>
 IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
-    IntegerColumn<T> values(count);
+    IntegerColumn<T> values;
     if (count == 0) {
         return values;
     }
@@ -53,7 +92,9 @@ IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t mem
     if (!dxpl.valid() || H5Pset_type_conv_cb(dxpl.get(), &abortOnRange, &outOfRange) < 0) {
         throwHdfFailure("preparing a read");
     }
-    if (H5Dread(dataset.get(), memoryType, H5S_ALL, H5S_ALL, dxpl.get(), values.data()) < 0) {
+    if (!readPlacedColumn(dataset, values, count, [&](T* data) {
+            return H5Dread(dataset.get(), memoryType, H5S_ALL, H5S_ALL, dxpl.get(), data) >= 0;
+        })) {
         if (outOfRange) {
             H5Eclear2(H5E_DEFAULT);
             throw HdfError(HdfError::Kind::OutOfRange, std::string("a stored value does not fit ") + typeName);
@@ -246,37 +287,23 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
     return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
 }
 
-void readBytes(const HdfId& dataset, std::size_t count, std::optional<std::uint64_t> fileAddress, std::string& bytes) {
+void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
     const auto read = [&](char* data) {
         return count == 0 || H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
     };
-    // A large block is read where it shares its place in a cache line with
-    // the file (cacheLineShift.h) and moved down to the string's start after:
-    // the move costs a fraction of what the slow copy out of the page cache
-    // would.
-    const bool placed = fileAddress.has_value() && count >= kLinePlacedReadBytes;
-    const std::size_t room = placed ? count + kCacheLineBytes - 1 : count;
-    const auto readPlaced = [&](char* data) {
-        const std::size_t shift = placed ? cacheLineShift(*fileAddress, reinterpret_cast<std::uintptr_t>(data), 1) : 0;
-        if (!read(data + shift)) {
-            return false;
-        }
-        if (shift > 0) {
-            std::memmove(data, data + shift, count);
-        }
-        return true;
-    };
+    const std::optional<std::uint64_t> address = placementAddress(dataset, count);
+    const std::size_t room = address ? count + kPlacementRoom<char> : count;
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Bytes past the old length are not cleared first: H5Dread writes them
     // all. A block of many megabytes is otherwise written twice.
     bool done = false;
     bytes.resize_and_overwrite(room, [&](char* data, std::size_t) noexcept {
-        done = readPlaced(data);
+        done = readPlaced(data, count, address, read);
         return done ? count : 0;
     });
 #else
     bytes.resize(room);
-    const bool done = readPlaced(bytes.data());
+    const bool done = readPlaced(bytes.data(), count, address, read);
     bytes.resize(done ? count : 0);
 #endif
     if (!done) {
@@ -293,8 +320,10 @@ namespace {
 StringColumn::Bytes readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
     // Left uninitialised: H5Dread writes every byte.
-    StringColumn::Bytes bytes(count * info.typeSize);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) {
+    StringColumn::Bytes bytes;
+    if (!readPlacedColumn(dataset, bytes, count * info.typeSize, [&](char* data) {
+            return H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+        })) {
         throwHdfFailure("H5Dread");
     }
     return bytes;

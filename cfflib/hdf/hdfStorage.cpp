@@ -64,6 +64,15 @@ bool filterDecodes(int id) {
     return decodes;
 }
 
+std::optional<std::uint64_t> contiguousAddress(const HdfId& dataset) {
+    const haddr_t address = H5Dget_offset(dataset.get());
+    H5Eclear2(H5E_DEFAULT);
+    if (address == HADDR_UNDEF) {
+        return std::nullopt;
+    }
+    return address;
+}
+
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info) {
     DatasetStorage storage;
     const HdfId dcpl = HdfId::propertyList(H5Dget_create_plist(dataset.get()));
@@ -77,11 +86,7 @@ DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info) {
     storage.kind = storageKindOf(layout);
     storage.storedBytes = info.storedBytes;
     if (storage.kind == StorageKind::Contiguous) {
-        const haddr_t address = H5Dget_offset(dataset.get());
-        H5Eclear2(H5E_DEFAULT);
-        if (address != HADDR_UNDEF) {
-            storage.address = address;
-        }
+        storage.address = contiguousAddress(dataset);
     }
     storage.fileElementBytes = info.variableString ? heapReferenceBytes(dataset) : info.typeSize;
     const int filterCount = H5Pget_nfilters(dcpl.get());

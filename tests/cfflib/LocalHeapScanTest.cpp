@@ -99,11 +99,11 @@ TEST(HeapSignatureSearch, FindsTheSignatureAtEveryPlaceAmongManyOfItsFirstByte) 
 TEST(HeapSignatureSearch, StopsAtTheFirstVisitThatSaysSo) {
     const std::string text = "xxHEAPHEAPyyyHEAP" + std::string(200, 'H') + "HEAP";
     std::vector<std::size_t> visited;
-    const bool stopped = zelvor::forEachHeapSignature(
-        reinterpret_cast<const unsigned char*>(text.data()), text.size(), [&](std::size_t at) {
-            visited.push_back(at);
-            return visited.size() == 3;
-        });
+    const bool stopped = zelvor::forEachHeapSignature(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                                      [&](std::size_t at) {
+                                                          visited.push_back(at);
+                                                          return visited.size() == 3;
+                                                      });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(visited, (std::vector<std::size_t>{2, 6, 13}));
     EXPECT_FALSE(zelvor::forEachHeapSignature(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
@@ -184,8 +184,8 @@ TEST(LocalHeapScan, FindsALoopingHeaderAcrossEveryBlockEdge) {
     for (const std::string& filler : fillers()) {
         for (const std::size_t edge : {kLocalHeapScanBlockBytes, 2 * kLocalHeapScanBlockBytes}) {
             for (std::size_t headerAt = edge - 40; headerAt <= edge + 8; ++headerAt) {
-                SCOPED_TRACE("header at " + std::to_string(headerAt) + ", filler of " +
-                             std::to_string(filler.size()) + " bytes from " + std::to_string(filler[0]));
+                SCOPED_TRACE("header at " + std::to_string(headerAt) + ", filler of " + std::to_string(filler.size()) +
+                             " bytes from " + std::to_string(filler[0]));
                 HeapScanFile file(2 * kLocalHeapScanBlockBytes + 100, filler);
                 file.putHeap(headerAt, true);
                 expectLoopAt(file.scan(directory), headerAt);
@@ -203,14 +203,15 @@ TEST(LocalHeapScan, ChecksAHeaderThatEndsWithTheFileAndPassesOneTheEndCuts) {
     // header HDF5 could read.
     const cfftest::TempDir directory;
     for (const std::string& filler : fillers()) {
-        for (const std::size_t fileBytes : {std::size_t{200}, kLocalHeapScanBlockBytes - 1, kLocalHeapScanBlockBytes,
-                                            kLocalHeapScanBlockBytes + 31, kLocalHeapScanBlockBytes + 32,
-                                            kLocalHeapScanBlockBytes + 33, 2 * kLocalHeapScanBlockBytes + 5}) {
+        for (const std::size_t fileBytes :
+             {std::size_t{200}, kLocalHeapScanBlockBytes - 1, kLocalHeapScanBlockBytes, kLocalHeapScanBlockBytes + 31,
+              kLocalHeapScanBlockBytes + 32, kLocalHeapScanBlockBytes + 33, 2 * kLocalHeapScanBlockBytes + 5}) {
             SCOPED_TRACE("file of " + std::to_string(fileBytes) + " bytes, filler from " + std::to_string(filler[0]));
             HeapScanFile whole(fileBytes, filler);
             whole.putHeap(fileBytes - 32, true);
             expectLoopAt(whole.scan(directory), fileBytes - 32);
-            for (const std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{20}, std::size_t{28}, std::size_t{29}}) {
+            for (const std::size_t cut :
+                 {std::size_t{1}, std::size_t{2}, std::size_t{20}, std::size_t{28}, std::size_t{29}}) {
                 SCOPED_TRACE("header cut " + std::to_string(cut) + " bytes short");
                 HeapScanFile cutShort(fileBytes, filler);
                 cutShort.putHeap(fileBytes - 32 + cut, true);

@@ -23,8 +23,7 @@ inline constexpr std::size_t kLinePlacedReadBytes = std::size_t{64} << 10;
 // HDF5 counts addresses from the superblock, which starts the file or follows
 // a user block of a multiple of 512 bytes, so an address's place in a line is
 // its place in the file.
-constexpr std::size_t cacheLineShift(std::uint64_t fileAddress, std::uintptr_t destination,
-                                     std::size_t step) noexcept {
+constexpr std::size_t cacheLineShift(std::uint64_t fileAddress, std::uintptr_t destination, std::size_t step) noexcept {
     const std::size_t wanted = static_cast<std::size_t>(fileAddress % kCacheLineBytes);
     const std::size_t place = static_cast<std::size_t>(destination % kCacheLineBytes);
     const std::size_t exact = (wanted + kCacheLineBytes - place) % kCacheLineBytes;

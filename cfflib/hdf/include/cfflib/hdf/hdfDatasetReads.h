@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,18 @@ namespace zelvor::hdf {
 DatasetInfo describeDataset(const HdfId& dataset);
 
 // Each read takes the whole dataset with one H5Dread; count is the number of
-// elements the caller has checked it to hold. Integer reads convert from any
-// stored integer type and throw HdfError(OutOfRange) for a value that does not
-// fit, instead of clamping it.
+// elements the caller has checked it to hold. Large contiguous data is read
+// at its file place in a cache line, for the fast copy out of the page cache
+// (cacheLineShift.h). Integer reads convert from any stored integer type and
+// throw HdfError(OutOfRange) for a value that does not fit, instead of
+// clamping it.
 IntegerColumn<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
 IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
 // The bytes of an unsigned 8-bit integer dataset, every value kept, into
 // bytes: its memory is reused, and bytes beyond its old length are not
 // cleared before the read overwrites them all (where the standard library has
-// std::string::resize_and_overwrite; else they are). fileAddress is where
-// the data lies in the file, when it is stored in one piece and known: the
-// read is then placed for the fastest copy (cacheLineShift.h).
-void readBytes(const HdfId& dataset, std::size_t count, std::optional<std::uint64_t> fileAddress, std::string& bytes);
+// std::string::resize_and_overwrite; else they are).
+void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.
 // Variable-length texts stay within limit (see TextLimit); fixed-length ones

@@ -38,6 +38,10 @@ struct DatasetStorage {
 // folder, and can decode with it.
 bool filterDecodes(int id);
 
+// Where a dataset's data starts in the file when it is stored in one piece
+// and allocated; nothing for chunked, compact or unallocated data.
+std::optional<std::uint64_t> contiguousAddress(const HdfId& dataset);
+
 // Throws HdfError.
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info);
 
