@@ -1,7 +1,9 @@
 #include "bench/readCaseFloor.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "bench/HdfHandle.h"
 
@@ -30,13 +32,22 @@ constexpr std::array<const char*, 16> kDatasets{"/zones/face/id",
 // dataset in a buffer of its own would pay fresh page faults for each.
 class ReusedBuffer {
 public:
-    unsigned char* atLeast(std::size_t bytes) {
-        if (bytes > capacity_) {
+    // Room for bytes, starting where data stored at fileAddress shares its
+    // place in a cache line, as the library's own reads do: the kernel's copy
+    // out of the page cache runs several times slower on some processors
+    // when the destination lies 1-31 bytes after the source in a line, and
+    // the fastest reader of the file avoids that.
+    unsigned char* atLeast(std::size_t bytes, std::optional<std::uint64_t> fileAddress) {
+        constexpr std::size_t kLine = 64;
+        if (bytes + kLine > capacity_) {
             bytes_.reset();
-            bytes_.reset(new unsigned char[bytes]);
-            capacity_ = bytes;
+            bytes_.reset(new unsigned char[bytes + kLine]);
+            capacity_ = bytes + kLine;
         }
-        return bytes_.get();
+        const auto start = reinterpret_cast<std::uintptr_t>(bytes_.get());
+        const std::size_t shift =
+            fileAddress ? static_cast<std::size_t>((*fileAddress + kLine - start % kLine) % kLine) : 0;
+        return bytes_.get() + shift;
     }
 
 private:
@@ -59,7 +70,11 @@ std::size_t readDataset(hid_t file, const char* path, ReusedBuffer& buffer) {
                                H5Tclose, path);
     const auto points = static_cast<std::size_t>(H5Sget_simple_extent_npoints(space.get()));
     const std::size_t bytes = points * H5Tget_size(memoryType.get());
-    unsigned char* data = buffer.atLeast(bytes == 0 ? 1 : bytes);
+    // Variable-length strings are converted, not copied, so their place does not matter.
+    const haddr_t address = H5Tis_variable_str(memoryType.get()) > 0 ? HADDR_UNDEF : H5Dget_offset(dataset.get());
+    H5Eclear2(H5E_DEFAULT);
+    unsigned char* data = buffer.atLeast(bytes == 0 ? 1 : bytes,
+                                         address == HADDR_UNDEF ? std::nullopt : std::optional<std::uint64_t>(address));
     if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) < 0) {
         throw std::runtime_error(std::string("HDF5 could not read ") + path);
     }

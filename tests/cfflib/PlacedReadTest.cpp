@@ -37,9 +37,13 @@ TEST(CacheLineShift, PutsTheDestinationWhereTheCopyIsFastForEveryPlaceAndStep) {
                 const std::size_t shift = cacheLineShift(source, destination, step);
                 EXPECT_LT(shift, kCacheLineBytes);
                 EXPECT_EQ(shift % step, 0U);
+                const std::size_t before = (destination - source) % kCacheLineBytes;
                 const std::size_t after = (destination + shift - source) % kCacheLineBytes;
-                // The same place when the step allows it, else at least half a line after.
-                if (source % step == destination % step) {
+                if (before == 0 || before >= kCacheLineBytes / 2) {
+                    // Already where the copy is fast: not moved.
+                    EXPECT_EQ(shift, 0U);
+                } else if (source % step == destination % step) {
+                    // The same place when the step allows it, else at least half a line after.
                     EXPECT_EQ(after, 0U);
                 } else {
                     EXPECT_GE(after, kCacheLineBytes / 2);
