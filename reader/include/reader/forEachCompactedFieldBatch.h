@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/forEachQuotedField.h"
+#include "reader/takeLowestBit.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -205,16 +206,13 @@ void forEachCompactedFieldBatch(std::string_view text, char delimiter, char quot
         std::uint64_t starts = ~separators & afterSeparator;
         std::uint64_t ends = separators & ~afterSeparator;
         if (fieldBegin != kNoField && ends != 0) {
-            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
-            ends &= ends - 1;
+            const std::size_t end = takeLowestBit(ends);
             addField(fieldBegin, blockBase + end - dropped[end]);
             fieldBegin = kNoField;
         }
         while (ends != 0) {
-            const auto at = static_cast<std::size_t>(std::countr_zero(starts));
-            starts &= starts - 1;
-            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
-            ends &= ends - 1;
+            const std::size_t at = takeLowestBit(starts);
+            const std::size_t end = takeLowestBit(ends);
             addField(blockBase + at - dropped[at], blockBase + end - dropped[end]);
         }
         if (starts != 0) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "reader/takeLowestBit.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -133,17 +135,14 @@ void forEachQuotedField(std::string_view text, char delimiter, char quote, Field
                 fieldQuoted = fieldQuoted || bits.quotes != 0;
                 continue;
             }
-            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
-            ends &= ends - 1;
+            const std::size_t end = takeLowestBit(ends);
             fieldQuoted = fieldQuoted || (bits.quotes & ~bitsFrom(end)) != 0;
             field(std::string_view(bytes + fieldBegin, base + end - fieldBegin), fieldQuoted);
             fieldBegin = kNoField;
         }
         while (ends != 0) {
-            const auto at = static_cast<std::size_t>(std::countr_zero(starts));
-            starts &= starts - 1;
-            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
-            ends &= ends - 1;
+            const std::size_t at = takeLowestBit(starts);
+            const std::size_t end = takeLowestBit(ends);
             field(std::string_view(bytes + base + at, end - at), (bits.quotes & bitsFrom(at) & ~bitsFrom(end)) != 0);
         }
         if (starts != 0) {
