@@ -25,11 +25,12 @@ constexpr std::size_t kHeapHeaderBytes = 8 + 3 * 8;
 // rather than a fresh mapping, save the buffer's 64 page faults on small
 // files but cost 2-3 % more calls' time on large ones.
 constexpr std::size_t kBlockBytes = kLocalHeapScanBlockBytes;
-// The kernel's copy out of the page cache ran at a sixth of its speed on the
-// AMD EPYC it was measured on when the destination lay 1 to 31 bytes past
-// the source modulo 64, as it does in a buffer that malloc hands out 16 bytes
-// into a fresh mapping. Blocks start at multiples of kBlockBytes in the file,
-// so a page-aligned buffer keeps source and destination at the same offset.
+// The kernel's copy out of the page cache is several times slower when the
+// destination lies 1 to 31 bytes past the source in a cache line
+// (cfflib/hdf/cacheLineShift.h), as it does in a buffer that malloc hands out
+// 16 bytes into a fresh mapping. Blocks start at multiples of kBlockBytes in
+// the file, so a page-aligned buffer keeps source and destination at the
+// same place.
 constexpr std::align_val_t kBufferAlignment{4096};
 
 struct AlignedDelete {
