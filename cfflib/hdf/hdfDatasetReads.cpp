@@ -43,14 +43,15 @@ H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, 
     return H5T_CONV_UNHANDLED;
 }
 
-// Reads count elements of T with read(destination) into data, which has room
-// for kPlacementRoom<T> more: a large read lands where it shares its place
-// in a cache line with the dataset's data in the file (cacheLineShift.h),
-// and the values move down to data afterwards. The move costs a fraction of
-// what the slow copy out of the page cache would.
+// The elements a placed read needs beyond its count: room for any shift.
 template <typename T>
 constexpr std::size_t kPlacementRoom = kCacheLineBytes / sizeof(T);
 
+// Reads count elements of T with read(destination) into data, which has room
+// for kPlacementRoom<T> more: a large read lands where the copy out of the
+// page cache is fast for the dataset's data in the file (cacheLineShift.h),
+// and the values move down to data afterwards. The move costs a fraction of
+// what the slow copy would.
 template <typename T, typename Read>
 bool readPlaced(T* data, std::size_t count, std::optional<std::uint64_t> fileAddress, Read read) {
     const std::size_t shift =
