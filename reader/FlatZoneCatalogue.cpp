@@ -44,10 +44,11 @@ constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 
 }  // namespace
 
-inline FlatZoneCatalogue::Slot FlatZoneCatalogue::slotOf(std::string_view name, std::string_view type) const noexcept {
+inline FlatZoneCatalogue::Slot FlatZoneCatalogue::slotOf(const char* text, std::string_view name,
+                                                         std::string_view type) noexcept {
     // As integers: a record without a name has a null view, whose offset
     // is meaningless but harmless, as its length is zero.
-    const auto base = reinterpret_cast<std::uintptr_t>(text_);
+    const auto base = reinterpret_cast<std::uintptr_t>(text);
     return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name.data()) - base),
             static_cast<std::uint32_t>(name.size()),
             static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(type.data()) - base),
@@ -63,8 +64,8 @@ FlatZoneCatalogue::Entry FlatZoneCatalogue::entryOf(const Slot& slot) const noex
 // Stores a record into the slot of index, counting it in size when its id
 // is new. An id beyond those stored so far, as in every record of ids
 // ascending or descending, is new without a look at its slot.
-inline void FlatZoneCatalogue::store(Slot* slots, std::size_t index, std::int32_t id, std::string_view name,
-                                     std::string_view type, std::size_t& size) {
+inline void FlatZoneCatalogue::store(const char* text, Slot* slots, std::size_t index, std::int32_t id,
+                                     std::string_view name, std::string_view type, std::size_t& size) {
     Slot& slot = slots[index];
     if (id > highest_) {
         if (size == 0) {
@@ -78,7 +79,7 @@ inline void FlatZoneCatalogue::store(Slot* slots, std::size_t index, std::int32_
     } else if (!isPresent(slot)) {
         ++size;
     }
-    slot = slotOf(name, type);
+    slot = slotOf(text, name, type);
 }
 
 // A record whose id lies inside the slot table, the usual case, costs one
@@ -90,7 +91,7 @@ inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::
         addOutsideSlots(id, name, type);
         return;
     }
-    store(slots_, index, id, name, type, size_);
+    store(text_, slots_, index, id, name, type, size_);
 }
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placement)
@@ -127,7 +128,10 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placem
             size = size_;
             return;
         }
-        store(slots, index, record.id, record.name, record.type, size);
+        // Offsets count from the text the record loop already holds, not
+        // from the member: a second copy of the same pointer in a register
+        // for the whole loop slowed its path through runs of openers.
+        store(text.data(), slots, index, record.id, record.name, record.type, size);
     });
     size_ = size;
     if (listed_) {

@@ -93,8 +93,8 @@ private:
         std::size_t capacity = 0;
     };
 
-    void store(Slot* slots, std::size_t index, std::int32_t id, std::string_view name, std::string_view type,
-               std::size_t& size);
+    void store(const char* text, Slot* slots, std::size_t index, std::int32_t id, std::string_view name,
+               std::string_view type, std::size_t& size);
     void add(std::int32_t id, std::string_view name, std::string_view type);
     void addOutsideSlots(std::int32_t id, std::string_view name, std::string_view type);
     bool fitsSlots(std::int64_t low, std::int64_t high) const noexcept;
@@ -104,7 +104,7 @@ private:
     void sortRecords();
 
     static bool isPresent(const Slot& slot) noexcept { return slot.typeOffset != 0; }
-    Slot slotOf(std::string_view name, std::string_view type) const noexcept;
+    static Slot slotOf(const char* text, std::string_view name, std::string_view type) noexcept;
     Entry entryOf(const Slot& slot) const noexcept;
 
     // No id stored yet: an empty range, below and above every id.
