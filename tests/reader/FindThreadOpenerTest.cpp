@@ -70,5 +70,32 @@ TEST(FindThreadOpener, FindsALoneOpenerAtEveryDistance) {
     }
 }
 
+// Runs of 0 to 40 openers back to back, ended by a cut opener, another
+// byte or the text's end, so that the run ends on every place of a block of
+// three and right at the end of what can be read sixteen bytes at a time;
+// from every start, inside and outside the run, the end found must be the
+// one of stepping opener by opener.
+TEST(SkipOpenerRun, EndsWhereOpenerByOpenerStepsEnd) {
+    for (std::size_t run = 0; run <= 40; ++run) {
+        for (const std::string tail :
+             {"", "(39 ", "(39", "(", "x(39 (", " (39 (", "(39 ((", "(39 )(39 ((39 (", "(3(39 ((39 ((39 ("}) {
+            std::string text;
+            for (std::size_t i = 0; i < run; ++i) {
+                text += kThreadOpener;
+            }
+            text += tail;
+            SCOPED_TRACE("run " + std::to_string(run) + ", tail \"" + tail + "\"");
+            const std::string_view view = beforeGuardPage(text);
+            for (std::size_t from = 0; from <= view.size(); ++from) {
+                std::size_t expected = from;
+                while (view.substr(expected).starts_with(kThreadOpener)) {
+                    expected += kThreadOpener.size();
+                }
+                ASSERT_EQ(skipOpenerRun(view, from), expected) << "from " << from;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gtm::import

@@ -53,4 +53,29 @@ inline std::size_t findThreadOpener(std::string_view text, std::size_t from) noe
     return cfftext::findLiteralFrom(text, kThreadOpener, from);
 }
 
+// The first of cursor, cursor + 5, cursor + 10, ... at which no opener
+// starts: the end of a run of openers back to back from cursor. Three
+// openers (fifteen bytes) are compared at a time where sixteen bytes can be
+// read, the rest one opener at a time.
+inline std::size_t skipOpenerRun(std::string_view text, std::size_t cursor) noexcept {
+#if defined(__SSE2__)
+    static constexpr char kThreeOpeners[16] = {'(', '3', '9', ' ', '(', '(', '3', '9',
+                                               ' ', '(', '(', '3', '9', ' ', '(', '\0'};
+    constexpr unsigned kFifteenBytes = 0x7fffU;
+    const __m128i three = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kThreeOpeners));
+    while (text.size() - cursor >= sizeof kThreeOpeners) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + cursor));
+        const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, three)));
+        if ((equal & kFifteenBytes) != kFifteenBytes) {
+            break;
+        }
+        cursor += 3 * kThreadOpener.size();
+    }
+#endif
+    while (text.substr(cursor).starts_with(kThreadOpener)) {
+        cursor += kThreadOpener.size();
+    }
+    return cursor;
+}
+
 }  // namespace gtm::import

@@ -49,9 +49,7 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
             if (closer == std::string_view::npos) {
                 break;
             }
-            do {
-                cursor += kOpener.size();
-            } while (text.substr(cursor).starts_with(kOpener));
+            cursor = skipOpenerRun(text, cursor);
         }
 
         // Nearly every record is plain: read in one pass, and as its body
