@@ -29,13 +29,58 @@ constexpr std::size_t kMappedText = std::size_t{4} << 20;
 // Slots reserved on each side of the first id: one per 16 bytes of text
 // covers records of 16 bytes and more numbered from their first id either
 // way (a solver's are 30 and longer), plus the allowance the table may
-// span beyond its entries. Address space only: 4 bytes of it per byte of
+// span beyond its entries. Address space only: 2 bytes of it per byte of
 // text, of which the table touches what its ids span.
 constexpr std::size_t kTextBytesPerReservedSlot = 16;
+
+// A heap table reserves a slot per this many bytes of text: a solver's
+// records are longer, so ids ascending from the first fit without a copy.
+constexpr std::size_t kTextBytesPerHeapSlot = 32;
+
+// Offsets and lengths of 32 bits reach every byte of a text up to this size.
+constexpr std::size_t kLargestSlottedText = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::size_t kMostReservedSlots = std::size_t{1} << 28;
 
 }  // namespace
+
+inline FlatZoneCatalogue::Slot FlatZoneCatalogue::slotOf(const char* text, std::string_view name,
+                                                         std::string_view type) noexcept {
+    // As integers: a record without a name has a null view, whose offset
+    // is meaningless but harmless, as its length is zero.
+    const auto base = reinterpret_cast<std::uintptr_t>(text);
+    return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name.data()) - base),
+            static_cast<std::uint32_t>(name.size()),
+            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(type.data()) - base),
+            static_cast<std::uint32_t>(type.size())};
+}
+
+FlatZoneCatalogue::Entry FlatZoneCatalogue::entryOf(const Slot& slot) const noexcept {
+    const std::string_view name =
+        slot.nameSize == 0 ? std::string_view() : std::string_view(text_ + slot.nameOffset, slot.nameSize);
+    return {name, std::string_view(text_ + slot.typeOffset, slot.typeSize)};
+}
+
+// Stores a record into the slot of index, counting it in size when its id
+// is new. An id beyond those stored so far, as in every record of ids
+// ascending or descending, is new without a look at its slot.
+inline void FlatZoneCatalogue::store(const char* text, Slot* slots, std::size_t index, std::int32_t id,
+                                     std::string_view name, std::string_view type, std::size_t& size) {
+    Slot& slot = slots[index];
+    if (id > highest_) {
+        if (size == 0) {
+            lowest_ = id;
+        }
+        highest_ = id;
+        ++size;
+    } else if (id < lowest_) {
+        lowest_ = id;
+        ++size;
+    } else if (!isPresent(slot)) {
+        ++size;
+    }
+    slot = slotOf(text, name, type);
+}
 
 // A record whose id lies inside the slot table, the usual case, costs one
 // compare and a store; everything else goes out of line. A listed catalogue
@@ -46,25 +91,18 @@ inline void FlatZoneCatalogue::add(std::int32_t id, std::string_view name, std::
         addOutsideSlots(id, name, type);
         return;
     }
-    Entry& slot = slots_[index];
-    if (!isPresent(slot)) {
-        ++size_;
-        lowest_ = size_ == 1 ? id : std::min<std::int64_t>(lowest_, id);
-        highest_ = size_ == 1 ? id : std::max<std::int64_t>(highest_, id);
-    }
-    // Member by member: the views come in registers, and a whole-pair copy
-    // would go through memory and wait for the stores to land.
-    slot.first = name;
-    slot.second = type;
+    store(text_, slots_, index, id, name, type, size_);
 }
 
 FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placement)
-    : mapped_(placement == SlotPlacement::reservedPages || text.size() >= kMappedText),
+    : text_(text.data()),
+      listed_(text.size() > kLargestSlottedText),
+      mapped_(placement == SlotPlacement::reservedPages || text.size() >= kMappedText),
       reservedSlots_(std::min(text.size() / kTextBytesPerReservedSlot + 2 * kSlotAllowance, kMostReservedSlots)) {
-    if (!mapped_) {
-        // Room for a slot per 32 bytes of text (a slot's own size), reserved
-        // but not touched, so that the table grows in place as ids ascend.
-        memory_.heap.reserve(std::min(text.size() / sizeof(Entry), kMostReservedSlots) + 1);
+    if (!mapped_ && !listed_) {
+        // Reserved but not touched, so that the table grows in place as ids
+        // ascend.
+        memory_.heap.reserve(std::min(text.size() / kTextBytesPerHeapSlot, kMostReservedSlots) + 1);
     }
     // The loop works on copies of the table's place, width and count:
     // stores into slots write sizes and pointers, which the compiler must
@@ -75,7 +113,7 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placem
     // The lowest and highest id change only with a new entry and stay
     // members: copies of them too held more values than the loop has
     // registers for, and slowed its path through runs of openers.
-    Entry* slots = slots_;
+    Slot* slots = slots_;
     std::int64_t first = first_;
     std::size_t count = slotCount_;
     std::size_t size = size_;
@@ -90,16 +128,10 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placem
             size = size_;
             return;
         }
-        Entry& slot = slots[index];
-        if (!isPresent(slot)) {
-            lowest_ = size == 0 ? record.id : std::min<std::int64_t>(lowest_, record.id);
-            highest_ = size == 0 ? record.id : std::max<std::int64_t>(highest_, record.id);
-            ++size;
-        }
-        // Member by member: the views come in registers, and a whole-pair
-        // copy would go through memory and wait for the stores to land.
-        slot.first = record.name;
-        slot.second = record.type;
+        // Offsets count from the text the record loop already holds, not
+        // from the member: a second copy of the same pointer in a register
+        // for the whole loop slowed its path through runs of openers.
+        store(text.data(), slots, index, record.id, record.name, record.type, size);
     });
     size_ = size;
     if (listed_) {
@@ -107,18 +139,18 @@ FlatZoneCatalogue::FlatZoneCatalogue(std::string_view text, SlotPlacement placem
     }
 }
 
-const FlatZoneCatalogue::Entry* FlatZoneCatalogue::find(std::int32_t id) const noexcept {
+FoundZoneEntry FlatZoneCatalogue::find(std::int32_t id) const noexcept {
     if (!listed_) {
         const std::int64_t index = id - first_;
         if (index < 0 || index >= static_cast<std::int64_t>(slotCount_)) {
-            return nullptr;
+            return {};
         }
-        const Entry& slot = slots_[static_cast<std::size_t>(index)];
-        return isPresent(slot) ? &slot : nullptr;
+        const Slot& slot = slots_[static_cast<std::size_t>(index)];
+        return isPresent(slot) ? FoundZoneEntry(entryOf(slot)) : FoundZoneEntry();
     }
     const auto at = std::lower_bound(records_.begin(), records_.end(), id,
                                      [](const Record& record, std::int32_t key) { return record.id < key; });
-    return at != records_.end() && at->id == id ? &at->entry : nullptr;
+    return at != records_.end() && at->id == id ? FoundZoneEntry(at->entry) : FoundZoneEntry();
 }
 
 // Outside the slot table a record either widens the table, or, when that
@@ -128,8 +160,8 @@ void FlatZoneCatalogue::addOutsideSlots(std::int32_t id, std::string_view name, 
         records_.push_back({id, {name, type}});
         return;
     }
-    const std::int64_t low = size_ == 0 ? id : std::min<std::int64_t>(lowest_, id);
-    const std::int64_t high = size_ == 0 ? id : std::max<std::int64_t>(highest_, id);
+    const std::int64_t low = std::min<std::int64_t>(lowest_, id);
+    const std::int64_t high = std::max<std::int64_t>(highest_, id);
     if (!fitsSlots(low, high)) {
         switchToRecords();
         records_.push_back({id, {name, type}});
@@ -188,9 +220,9 @@ void FlatZoneCatalogue::moveSlots(std::int64_t newFirst, std::int64_t newLast, b
     SlotMemory wider;
     if (mapped_) {
         const std::size_t room = std::max(reservedSlots_, span);
-        wider.pages = ReservedPages::reserve((room + span + room) * sizeof(Entry));
+        wider.pages = ReservedPages::reserve((room + span + room) * sizeof(Slot));
         if (!wider.pages.empty()) {
-            wider.slots = static_cast<Entry*>(wider.pages.data());
+            wider.slots = static_cast<Slot*>(wider.pages.data());
             wider.first = newFirst - static_cast<std::int64_t>(room);
             wider.capacity = room + span + room;
         }

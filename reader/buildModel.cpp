@@ -135,8 +135,8 @@ void reportLinksAndPairs(CffBase& provider, const FlatZoneCatalogue& catalogue, 
         const std::int32_t partner = faceZoneInfo(provider, id, CffFaceZoneInfoType::PartnerZone);
         // A pair is reported once, from the zone with the smaller id.
         if (partner > id) {
-            const FlatZoneCatalogue::Entry* entry = catalogue.find(partner);
-            const bool periodic = entry != nullptr && entry->second == kPeriodicType;
+            const FoundZoneEntry entry = catalogue.find(partner);
+            const bool periodic = entry && entry->second == kPeriodicType;
             sink.addZonePair(partner, id, periodic);
         }
     }

@@ -62,13 +62,13 @@ void expectCatalogue(const std::string& text, FlatZoneCatalogue::SlotPlacement p
     EXPECT_TRUE(ascending);
     EXPECT_EQ(walked, expected);
     for (const auto& [id, entry] : expected) {
-        const FlatZoneCatalogue::Entry* found = catalogue.find(id);
-        ASSERT_NE(found, nullptr) << "id " << id;
+        const FoundZoneEntry found = catalogue.find(id);
+        ASSERT_TRUE(found) << "id " << id;
         ASSERT_EQ(found->first, entry.first) << "id " << id;
         ASSERT_EQ(found->second, entry.second) << "id " << id;
         for (const std::int64_t near : {std::int64_t{id} - 1, std::int64_t{id} + 1, kMin, kMax}) {
             if (near >= kMin && near <= kMax && expected.count(static_cast<std::int32_t>(near)) == 0) {
-                ASSERT_EQ(catalogue.find(static_cast<std::int32_t>(near)), nullptr) << "id " << near;
+                ASSERT_FALSE(catalogue.find(static_cast<std::int32_t>(near))) << "id " << near;
             }
         }
     }
@@ -110,6 +110,9 @@ TEST(FlatZoneCatalogue, KeepsTheLastRecordOfEachIdAtTheSlotTablesEdges) {
         // the room reserved for a text of that size, on either side.
         {"spacedUpwardsBeyondTheRoom", steps(1, 3 * 20000, 3)},
         {"spacedDownwardsBeyondTheRoom", steps(0, -3 * 20000, -3)},
+        // Ids inside the range already stored whose slots were never
+        // written, on pages of the table never touched.
+        {"newIdsInsideTheStoredRange", joined(joined({1, 4000}, steps(2000, 2100, 1)), {4000, 1, 2050})},
         {"farIdMovesToTheList", joined(steps(1, 30000, 1), {kMax, 5, kMin, 29999})},
         {"upToTheHighestId", joined(steps(kMax - 20000, kMax, 1), {kMax - 3, kMax})},
         {"downToTheHighestId", steps(kMax, kMax - 20000, -1)},
@@ -137,6 +140,44 @@ TEST(FlatZoneCatalogue, LargeTextsGiveTheSameEntries) {
         const RecordText made = recordText(order.ids, kLargeText);
         expectCatalogue(made.text, FlatZoneCatalogue::SlotPlacement::bySize, made.expected);
     }
+}
+
+// Offsets of 32 bits do not reach past 4 GiB of text: records there must
+// come back whole, as views to where they lie, and the last record of an id
+// still wins over one near the start. The text is reserved pages, zeros
+// between the records, so that only the pages written cost memory.
+TEST(FlatZoneCatalogue, TextsBeyondFourGibibytesKeepEveryRecordWhole) {
+    constexpr std::size_t kFar = (std::size_t{1} << 32) + 100;
+    const std::string nearRecords = "(39 (7 wall first 1)(39 (8 wall eight 1)";
+    const std::string farRecords = "(39 (7 interior last 1)(39 (9 inlet nine 1)";
+    const ReservedPages pages = ReservedPages::reserve(kFar + farRecords.size());
+    if (pages.empty()) {
+        GTEST_SKIP() << "the system refused the address space of a 4 GiB text";
+    }
+    char* const bytes = static_cast<char*>(pages.data());
+    std::memcpy(bytes, nearRecords.data(), nearRecords.size());
+    std::memcpy(bytes + kFar, farRecords.data(), farRecords.size());
+    const std::string_view text(bytes, kFar + farRecords.size());
+
+    const FlatZoneCatalogue catalogue(text);
+    ASSERT_EQ(catalogue.size(), 3U);
+    struct Case {
+        std::int32_t id;
+        std::string_view name;
+        std::string_view type;
+        std::size_t nameAt;
+    };
+    for (const Case& expected : {Case{7, "last", "interior", kFar + 16}, Case{8, "eight", "wall", 32},
+                                 Case{9, "nine", "inlet", kFar + 36}}) {
+        SCOPED_TRACE(expected.id);
+        const FoundZoneEntry found = catalogue.find(expected.id);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->first, expected.name);
+        EXPECT_EQ(found->second, expected.type);
+        EXPECT_EQ(found->first.data(), bytes + expected.nameAt);
+    }
+    EXPECT_FALSE(catalogue.find(6));
+    EXPECT_FALSE(catalogue.find(10));
 }
 
 TEST(ReservedPages, GivesZeroedWritableMemoryAlignedForHugePagesWhenLarge) {

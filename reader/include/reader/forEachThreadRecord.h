@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "literal/findLiteralFrom.h"
 #include "reader/ByteSet.h"
 #include "reader/ThreadRecordFields.h"
+#include "reader/findThreadOpener.h"
 #include "reader/readPlainThreadRecord.h"
 
 namespace gtm::import {
@@ -16,7 +16,7 @@ namespace gtm::import {
 // A template, so that the caller's per-record work is compiled into the loop.
 template <typename Visit>
 void forEachThreadRecord(std::string_view text, Visit&& visit) {
-    constexpr std::string_view kOpener = "(39 (";
+    constexpr std::string_view kOpener = kThreadOpener;
 
     // The first ")" at or after some earlier cursor. While it still lies at or
     // after the current cursor it is also the first one after the cursor, so
@@ -31,7 +31,7 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
         // Openers nested back to back stand right where the search starts.
         std::size_t opener = from;
         if (!text.substr(from).starts_with(kOpener)) {
-            opener = cfftext::findLiteralFrom(text, kOpener, from);
+            opener = findThreadOpener(text, from);
             if (opener == std::string_view::npos) {
                 break;
             }
@@ -49,9 +49,7 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
             if (closer == std::string_view::npos) {
                 break;
             }
-            do {
-                cursor += kOpener.size();
-            } while (text.substr(cursor).starts_with(kOpener));
+            cursor = skipOpenerRun(text, cursor);
         }
 
         // Nearly every record is plain: read in one pass, and as its body

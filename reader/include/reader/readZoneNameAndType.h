@@ -10,9 +10,9 @@ namespace gtm::import {
 
 // The provider's name and type of a zone, with whichever of the two it
 // leaves empty taken from the zone's catalogue entry. findEntry(id) returns
-// a pointer to the entry (a pair of name and type, as strings or views) or
-// null and is asked only when a string is missing, so a caller can look
-// entries up in its own catalogue.
+// what reads like a pointer to the entry (a pair of name and type, as
+// strings or views), false when there is none, and is asked only when a
+// string is missing, so a caller can look entries up in its own catalogue.
 template <typename FindEntry>
 void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, std::string& name, std::string& type,
                          FindEntry findEntry) {
@@ -21,7 +21,7 @@ void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, s
     if (!name.empty() && !type.empty()) {
         return;
     }
-    if (const auto* entry = findEntry(zoneId)) {
+    if (const auto entry = findEntry(zoneId)) {
         if (name.empty()) {
             name = entry->first;
         }

@@ -45,17 +45,17 @@ std::string checkFlatLookups(const std::string& text, gtm::import::FlatZoneCatal
                " entries, the rules give " + std::to_string(expected.size());
     }
     for (const auto& [id, entry] : expected) {
-        const gtm::import::FlatZoneCatalogue::Entry* found = flat.find(id);
-        if (found == nullptr || found->first != entry.first || found->second != entry.second) {
+        const gtm::import::FoundZoneEntry found = flat.find(id);
+        if (!found || found->first != entry.first || found->second != entry.second) {
             return "the flat catalogue of " + described + " gives id " + std::to_string(id) +
-                   (found == nullptr
+                   (!found
                         ? " no entry"
                         : " (" + quoted(std::string(found->first)) + ", " + quoted(std::string(found->second)) + ")");
         }
         for (const std::int64_t near : {std::int64_t{id} - 1, std::int64_t{id} + 1}) {
             const bool inRange = near >= INT32_MIN && near <= INT32_MAX;
             const auto nearId = static_cast<std::int32_t>(near);
-            if (inRange && expected.count(nearId) == 0 && flat.find(nearId) != nullptr) {
+            if (inRange && expected.count(nearId) == 0 && flat.find(nearId)) {
                 return "the flat catalogue of " + described + " gives an entry for id " + std::to_string(near) +
                        ", which the rules do not hold";
             }
