@@ -167,6 +167,25 @@ TEST_F(RoundTripTest, QueriesForUnknownOrOtherClassIdsWriteEmptyOutputs) {
         cellQueriesAreEmpty(3);
     }
 
+    // Kinds outside the enumerations, on zones that are there, and on the
+    // last row of each class, where a stray column index would read past the
+    // row: nothing of the tables comes back.
+    for (const int kind : {-1, 6, 1 << 30}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        std::int32_t value = -99;
+        provider->getFaceZoneInfo(8, static_cast<CffFaceZoneInfoType>(kind), value);
+        EXPECT_EQ(value, 0);
+        value = -99;
+        provider->getCellZoneInfo(2, static_cast<CffCellZoneInfoType>(kind == 6 ? 2 : kind), value);
+        EXPECT_EQ(value, 0);
+        size = 99;
+        provider->getZoneSizeInfo(8, static_cast<CffZoneSizeType>(kind == 6 ? 4 : kind), size);
+        EXPECT_EQ(size, 0u);
+        text = "stale";
+        provider->getZoneStringInfo(2, static_cast<CffZoneStringInfoType>(kind == 6 ? 2 : kind), text);
+        EXPECT_EQ(text, "");
+    }
+
     std::vector<std::int32_t> ids{1, 2};
     EXPECT_FALSE(provider->listZoneIds(static_cast<CffZoneClass>(7), ids));
     EXPECT_TRUE(ids.empty());
