@@ -17,6 +17,8 @@ void writeText(std::string& out, std::string_view text) {
     out.append(text.data(), text.size());
 }
 
+constexpr std::ptrdiff_t kShortSideList = 16;
+
 // The rows of side-list values that belong to one face zone.
 void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t side, std::vector<std::int32_t>& out) {
     out.clear();
@@ -25,9 +27,17 @@ void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t sid
     if (row == ZoneTables::kNoRow || offsets.empty()) {
         return;
     }
-    const auto& cells = tables.face.cells[side];
-    out.insert(out.end(), cells.begin() + static_cast<std::ptrdiff_t>(offsets[row]),
-               cells.begin() + static_cast<std::ptrdiff_t>(offsets[row + 1]));
+    // A face zone has a cell zone or two on a side: such a list is copied
+    // element by element into the caller's room, without a call to memmove.
+    const std::int32_t* first = tables.face.cells[side].data() + offsets[row];
+    const std::int32_t* last = tables.face.cells[side].data() + offsets[row + 1];
+    if (last - first > kShortSideList) {
+        out.insert(out.end(), first, last);
+        return;
+    }
+    for (; first != last; ++first) {
+        out.push_back(*first);
+    }
 }
 
 // One value of a row-major info column of width values per row; 0 for an id

@@ -272,6 +272,36 @@ TEST_F(RoundTripTest, EveryZoneIsFoundHoweverFarApartTheIdsLie) {
     }
 }
 
+// Side lists of every length around the point where the copy changes its
+// way, asked one after another into the same list, as the reader does: each
+// answer replaces the last, long after short and short after long.
+TEST_F(RoundTripTest, SideListsOfAnyLengthReplaceTheCallersList) {
+    CaseDescription d;
+    for (const std::size_t length : {std::size_t{40}, std::size_t{1}, std::size_t{0}, std::size_t{16},
+                                     std::size_t{17}, std::size_t{3}, std::size_t{1000}, std::size_t{2}}) {
+        CaseFaceZone zone;
+        zone.id = static_cast<std::int32_t>(d.faceZones.size()) + 1;
+        for (std::size_t k = 0; k < length; ++k) {
+            // Descending with repeats: order and duplicates must survive.
+            zone.cells0.push_back(static_cast<std::int32_t>((length - k) / 2) + 100);
+            zone.cells1.push_back(static_cast<std::int32_t>(k) - 7);
+        }
+        d.faceZones.push_back(zone);
+    }
+    zelvor::writeCaseFile(file(), d);
+    auto provider = open(file());
+
+    std::vector<std::int32_t> side0;
+    std::vector<std::int32_t> side1;
+    for (const CaseFaceZone& zone : d.faceZones) {
+        SCOPED_TRACE("face zone " + std::to_string(zone.id) + " with " + std::to_string(zone.cells0.size()));
+        provider->getFaceCellZone0Ids(zone.id, side0);
+        EXPECT_EQ(side0, zone.cells0);
+        provider->getFaceCellZone1Ids(zone.id, side1);
+        EXPECT_EQ(side1, zone.cells1);
+    }
+}
+
 TEST_F(RoundTripTest, EmptyCaseHasNoZonesAndNoBlocks) {
     zelvor::writeCaseFile(file(), CaseDescription{});
     auto provider = open(file());
