@@ -35,8 +35,8 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
         }
     }
     const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
-    const bool dense = span <= total * kSlotsPerZone + kSlotAllowance && face.rows() < kMostSlotRows &&
-                       cell.rows() < kMostSlotRows;
+    const bool dense =
+        span <= total * kSlotsPerZone + kSlotAllowance && face.rows() < kMostSlotRows && cell.rows() < kMostSlotRows;
 
     if (dense) {
         firstId_ = smallest;

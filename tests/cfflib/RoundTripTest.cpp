@@ -277,8 +277,8 @@ TEST_F(RoundTripTest, EveryZoneIsFoundHoweverFarApartTheIdsLie) {
 // answer replaces the last, long after short and short after long.
 TEST_F(RoundTripTest, SideListsOfAnyLengthReplaceTheCallersList) {
     CaseDescription d;
-    for (const std::size_t length : {std::size_t{40}, std::size_t{1}, std::size_t{0}, std::size_t{16},
-                                     std::size_t{17}, std::size_t{3}, std::size_t{1000}, std::size_t{2}}) {
+    for (const std::size_t length : {std::size_t{40}, std::size_t{1}, std::size_t{0}, std::size_t{16}, std::size_t{17},
+                                     std::size_t{3}, std::size_t{1000}, std::size_t{2}}) {
         CaseFaceZone zone;
         zone.id = static_cast<std::int32_t>(d.faceZones.size()) + 1;
         for (std::size_t k = 0; k < length; ++k) {
