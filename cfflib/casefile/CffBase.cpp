@@ -1,34 +1,55 @@
 #include "cff/CffBase.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 #include "cfflib/casefile/ZoneTables.h"
 
 namespace zelvor {
 namespace {
 
+// Replaces the contents of out with text. Zone names are short and the
+// caller's string already has the room after the first zone: emptying and
+// appending copies the bytes without the overlap checks of a general assign.
+void writeText(std::string& out, std::string_view text) {
+    out.clear();
+    out.append(text.data(), text.size());
+}
+
+constexpr std::ptrdiff_t kShortSideList = 16;
+
 // The rows of side-list values that belong to one face zone.
 void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t side, std::vector<std::int32_t>& out) {
     out.clear();
-    const std::optional<ZoneTables::Location> at = tables.find(faceZoneId);
-    if (!at || at->zoneClass != CffZoneClass::Face) {
-        return;
-    }
+    const std::size_t row = tables.rowIn(CffZoneClass::Face, faceZoneId);
     const auto& offsets = tables.face.offsets[side];
-    if (offsets.empty()) {
+    if (row == ZoneTables::kNoRow || offsets.empty()) {
         return;
     }
-    const auto& cells = tables.face.cells[side];
-    out.assign(cells.begin() + static_cast<std::ptrdiff_t>(offsets[at->row]),
-               cells.begin() + static_cast<std::ptrdiff_t>(offsets[at->row + 1]));
+    // A face zone has a cell zone or two on a side: such a list is copied
+    // element by element into the caller's room, without a call to memmove.
+    const std::int32_t* first = tables.face.cells[side].data() + offsets[row];
+    const std::int32_t* last = tables.face.cells[side].data() + offsets[row + 1];
+    if (last - first > kShortSideList) {
+        out.insert(out.end(), first, last);
+        return;
+    }
+    for (; first != last; ++first) {
+        out.push_back(*first);
+    }
 }
 
+// One value of a row-major info column of width values per row; 0 for an id
+// of another class, a kind outside the row or a file without the column.
 std::int32_t infoValue(const ZoneTables& tables, std::int32_t zoneId, CffZoneClass zoneClass, std::int32_t kind,
                        std::size_t width) {
-    const std::optional<ZoneTables::Location> at = tables.find(zoneId);
-    if (!at || at->zoneClass != zoneClass || kind < 0 || static_cast<std::size_t>(kind) >= width) {
+    const std::size_t row = tables.rowIn(zoneClass, zoneId);
+    const auto& info = tables.columns(zoneClass).info;
+    if (row == ZoneTables::kNoRow || static_cast<std::uint32_t>(kind) >= width || info.empty()) {
         return 0;
     }
-    const auto& info = tables.columns(zoneClass).info;
-    return info.empty() ? 0 : info[at->row * width + static_cast<std::size_t>(kind)];
+    return info[row * width + static_cast<std::size_t>(kind)];
 }
 
 }  // namespace
@@ -62,28 +83,25 @@ void CffBase::getCellZoneInfo(std::int32_t zoneId, CffCellZoneInfoType kind, std
 }
 
 void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::uint64_t& size) const {
-    size = 0;
-    const std::optional<ZoneTables::Location> at = tables_->find(zoneId);
-    const auto column = static_cast<std::size_t>(kind);
-    if (!at || static_cast<std::int32_t>(kind) < 0 || column >= kZoneSizeCount) {
+    const ZoneTables::Location at = tables_->locate(zoneId);
+    const auto column = static_cast<std::uint32_t>(kind);
+    const auto& sizes = tables_->columns(at.zoneClass).sizes;
+    if (at.row == ZoneTables::kNoRow || column >= static_cast<std::uint32_t>(kZoneSizeCount) || sizes.empty()) {
+        size = 0;
         return;
     }
-    const auto& sizes = tables_->columns(at->zoneClass).sizes;
-    if (!sizes.empty()) {
-        size = sizes[at->row * kZoneSizeCount + column];
-    }
+    size = sizes[at.row * kZoneSizeCount + column];
 }
 
 void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind, std::string& text) const {
-    const std::optional<ZoneTables::Location> at = tables_->find(zoneId);
-    const ZoneColumns* table = at ? &tables_->columns(at->zoneClass) : nullptr;
-    const StringColumn* column = table == nullptr                      ? nullptr
-                                 : kind == CffZoneStringInfoType::Name ? &table->names
-                                 : kind == CffZoneStringInfoType::Type ? &table->types
+    const ZoneTables::Location at = tables_->locate(zoneId);
+    const ZoneColumns& table = tables_->columns(at.zoneClass);
+    const StringColumn* column = kind == CffZoneStringInfoType::Name   ? &table.names
+                                 : kind == CffZoneStringInfoType::Type ? &table.types
                                                                        : nullptr;
     // One write of the output, straight from the column's bytes.
-    if (column != nullptr && !column->empty()) {
-        text.assign((*column)[at->row]);
+    if (at.row != ZoneTables::kNoRow && column != nullptr && !column->empty()) {
+        writeText(text, (*column)[at.row]);
     } else {
         text.clear();
     }

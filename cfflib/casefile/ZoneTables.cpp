@@ -36,7 +36,7 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
     }
     const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
     const bool dense =
-        span <= total * kSlotsPerZone + kSlotAllowance && total < std::numeric_limits<std::uint32_t>::max();
+        span <= total * kSlotsPerZone + kSlotAllowance && face.rows() < kMostSlotRows && cell.rows() < kMostSlotRows;
 
     if (dense) {
         firstId_ = smallest;
@@ -44,10 +44,11 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
         for (std::size_t position = 0; position < total; ++position) {
             const std::int32_t id = idAt(position);
             std::uint32_t& slot = slots_[static_cast<std::size_t>(id - firstId_)];
+            const Location at = locationOf(position);
             if (slot != 0) {
-                return Duplicate{id, locationOf(slot - 1), locationOf(position)};
+                return Duplicate{id, *find(id), at};
             }
-            slot = static_cast<std::uint32_t>(position + 1);
+            slot = static_cast<std::uint32_t>(at.row + 1) | (at.zoneClass == CffZoneClass::Cell ? kCellSlot : 0);
         }
         return std::nullopt;
     }
@@ -63,12 +64,14 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
     return std::nullopt;
 }
 
-std::optional<ZoneTables::Location> ZoneTables::findSparse(std::int32_t id) const {
+ZoneTables::Location ZoneTables::locateSparse(std::int32_t id) const {
     const auto it = sparse_.find(id);
-    if (it == sparse_.end()) {
-        return std::nullopt;
-    }
-    return locationOf(it->second);
+    return it == sparse_.end() ? Location{CffZoneClass::Face, kNoRow} : locationOf(it->second);
+}
+
+std::size_t ZoneTables::rowInSparse(CffZoneClass zoneClass, std::int32_t id) const {
+    const Location at = locateSparse(id);
+    return at.zoneClass == zoneClass ? at.row : kNoRow;
 }
 
 }  // namespace zelvor

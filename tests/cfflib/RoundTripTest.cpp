@@ -167,6 +167,25 @@ TEST_F(RoundTripTest, QueriesForUnknownOrOtherClassIdsWriteEmptyOutputs) {
         cellQueriesAreEmpty(3);
     }
 
+    // Kinds outside the enumerations, on zones that are there, and on the
+    // last row of each class, where a stray column index would read past the
+    // row: nothing of the tables comes back.
+    for (const int kind : {-1, 6, 1 << 30}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        std::int32_t value = -99;
+        provider->getFaceZoneInfo(8, static_cast<CffFaceZoneInfoType>(kind), value);
+        EXPECT_EQ(value, 0);
+        value = -99;
+        provider->getCellZoneInfo(2, static_cast<CffCellZoneInfoType>(kind == 6 ? 2 : kind), value);
+        EXPECT_EQ(value, 0);
+        size = 99;
+        provider->getZoneSizeInfo(8, static_cast<CffZoneSizeType>(kind == 6 ? 4 : kind), size);
+        EXPECT_EQ(size, 0u);
+        text = "stale";
+        provider->getZoneStringInfo(2, static_cast<CffZoneStringInfoType>(kind == 6 ? 2 : kind), text);
+        EXPECT_EQ(text, "");
+    }
+
     std::vector<std::int32_t> ids{1, 2};
     EXPECT_FALSE(provider->listZoneIds(static_cast<CffZoneClass>(7), ids));
     EXPECT_TRUE(ids.empty());
@@ -250,6 +269,36 @@ TEST_F(RoundTripTest, EveryZoneIsFoundHoweverFarApartTheIdsLie) {
             const auto id = static_cast<std::int32_t>(wide);
             EXPECT_EQ(nameOf(id), "") << "id " << id;
         }
+    }
+}
+
+// Side lists of every length around the point where the copy changes its
+// way, asked one after another into the same list, as the reader does: each
+// answer replaces the last, long after short and short after long.
+TEST_F(RoundTripTest, SideListsOfAnyLengthReplaceTheCallersList) {
+    CaseDescription d;
+    for (const std::size_t length : {std::size_t{40}, std::size_t{1}, std::size_t{0}, std::size_t{16}, std::size_t{17},
+                                     std::size_t{3}, std::size_t{1000}, std::size_t{2}}) {
+        CaseFaceZone zone;
+        zone.id = static_cast<std::int32_t>(d.faceZones.size()) + 1;
+        for (std::size_t k = 0; k < length; ++k) {
+            // Descending with repeats: order and duplicates must survive.
+            zone.cells0.push_back(static_cast<std::int32_t>((length - k) / 2) + 100);
+            zone.cells1.push_back(static_cast<std::int32_t>(k) - 7);
+        }
+        d.faceZones.push_back(zone);
+    }
+    zelvor::writeCaseFile(file(), d);
+    auto provider = open(file());
+
+    std::vector<std::int32_t> side0;
+    std::vector<std::int32_t> side1;
+    for (const CaseFaceZone& zone : d.faceZones) {
+        SCOPED_TRACE("face zone " + std::to_string(zone.id) + " with " + std::to_string(zone.cells0.size()));
+        provider->getFaceCellZone0Ids(zone.id, side0);
+        EXPECT_EQ(side0, zone.cells0);
+        provider->getFaceCellZone1Ids(zone.id, side1);
+        EXPECT_EQ(side1, zone.cells1);
     }
 }
 

@@ -21,11 +21,12 @@ void readZoneNameAndType(const zelvor::CffBase& provider, std::int32_t zoneId, s
     if (!name.empty() && !type.empty()) {
         return;
     }
+    // An empty catalogue member would leave its field as it is: no write.
     if (const auto entry = findEntry(zoneId)) {
-        if (name.empty()) {
+        if (name.empty() && !entry->first.empty()) {
             name = entry->first;
         }
-        if (type.empty()) {
+        if (type.empty() && !entry->second.empty()) {
             type = entry->second;
         }
     }

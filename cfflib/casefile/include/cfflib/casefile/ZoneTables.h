@@ -33,29 +33,54 @@ public:
     // that occurs a second time and returns it.
     std::optional<Duplicate> buildIndex();
 
+    static constexpr std::size_t kNoRow = ~std::size_t{0};
+
     // Inline: every zone query of the provider starts here, several per zone.
-    std::optional<Location> find(std::int32_t id) const {
+    // The class and row of id, with the row kNoRow when no zone has the id: a
+    // pair of words that comes back in registers.
+    Location locate(std::int32_t id) const {
         if (slots_.empty()) {
-            return findSparse(id);
+            return locateSparse(id);
         }
-        const std::int64_t offset = std::int64_t{id} - firstId_;
-        if (offset < 0 || static_cast<std::uint64_t>(offset) >= slots_.size()) {
-            return std::nullopt;
+        const std::uint32_t slot = slotOf(id);
+        return Location{(slot & kCellSlot) != 0 ? CffZoneClass::Cell : CffZoneClass::Face,
+                        std::size_t{slot & ~kCellSlot} - 1};
+    }
+    std::optional<Location> find(std::int32_t id) const {
+        const Location at = locate(id);
+        return at.row == kNoRow ? std::nullopt : std::optional<Location>(at);
+    }
+    // The row of id among the zones of zoneClass, or kNoRow when id is not a
+    // zone of that class: the queries that name a class need no Location.
+    std::size_t rowIn(CffZoneClass zoneClass, std::int32_t id) const {
+        if (slots_.empty()) {
+            return rowInSparse(zoneClass, id);
         }
-        const std::uint32_t slot = slots_[static_cast<std::size_t>(offset)];
-        if (slot == 0) {
-            return std::nullopt;
-        }
-        return locationOf(slot - 1);
+        // Unsigned wrap-around: an empty slot and a slot of the other class
+        // both land at or above the largest row count.
+        const std::uint32_t row = slotOf(id) - (zoneClass == CffZoneClass::Cell ? kCellSlot : 0) - 1;
+        return row < kMostSlotRows ? row : kNoRow;
     }
     const ZoneColumns& columns(CffZoneClass zoneClass) const { return zoneClass == CffZoneClass::Face ? face : cell; }
 
 private:
     // Ids of real files lie close together: then the index is a table with a
     // slot per id from the smallest to the largest (one lookup, no hashing),
-    // holding the position in the face rows followed by the cell rows, plus
-    // one. Ids spread too thinly for such a table go to the hash map instead.
+    // holding the zone's row plus one, with the top bit set for a cell zone,
+    // so that a slot answers class and row without a further compare; 0 is
+    // an id without a zone. Ids spread too thinly for such a table, or
+    // classes of 2^31 - 1 rows and more, go to the hash map instead, which
+    // holds the position in the face rows followed by the cell rows.
     // A table of 2 MiB or more is a mapped block (largeBlocks.h).
+    static constexpr std::uint32_t kCellSlot = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t kMostSlotRows = kCellSlot - 1;
+
+    // The slot of id in the table, 0 outside it.
+    std::uint32_t slotOf(std::int32_t id) const {
+        const auto offset = static_cast<std::uint64_t>(std::int64_t{id} - firstId_);
+        return offset < slots_.size() ? slots_[static_cast<std::size_t>(offset)] : 0;
+    }
+
     std::int64_t firstId_ = 0;
     hdf::IntegerColumn<std::uint32_t> slots_;
     std::unordered_map<std::int32_t, std::size_t> sparse_;
@@ -64,7 +89,8 @@ private:
         return position < face.rows() ? Location{CffZoneClass::Face, position}
                                       : Location{CffZoneClass::Cell, position - face.rows()};
     }
-    std::optional<Location> findSparse(std::int32_t id) const;
+    Location locateSparse(std::int32_t id) const;
+    std::size_t rowInSparse(CffZoneClass zoneClass, std::int32_t id) const;
 };
 
 }  // namespace zelvor
