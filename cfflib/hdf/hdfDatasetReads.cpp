@@ -280,17 +280,30 @@ void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
 namespace {
 
 // The texts of a fixed-length string dataset as one H5Dread leaves them:
-// count times the type's size, padding included. The memory type takes the
-// file's character set (HDF5 will not convert between ASCII and UTF-8
-// strings), length and padding.
-StringColumn::Bytes readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+// count times the type's size, padding included, from rows() on. A large
+// read's rows start up to a cache line into the buffer, where the copy out of
+// the page cache is fast for them (cacheLineShift.h): nothing moves after the
+// read. The memory type takes the file's character set (HDF5 will not
+// convert between ASCII and UTF-8 strings), length and padding.
+struct FixedTexts {
+    StringColumn::Bytes bytes;
+    std::size_t start = 0;
+
+    const char* rows() const noexcept { return bytes.data() + start; }
+};
+
+FixedTexts readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
-    // Left uninitialised: H5Dread writes every byte.
-    StringColumn::Bytes bytes(count * info.typeSize);
-    if (!readPlaced(dataset, memoryType.get(), H5P_DEFAULT, info.typeSize, 1, count, bytes.data())) {
+    const std::optional<std::uint64_t> address = placementAddress(dataset, count * info.typeSize);
+    // Left uninitialised: H5Dread writes every byte of the rows.
+    FixedTexts texts{StringColumn::Bytes(count * info.typeSize + (address ? kCacheLineBytes : 0))};
+    if (address) {
+        texts.start = cacheLineShift(*address, reinterpret_cast<std::uintptr_t>(texts.bytes.data()), 1);
+    }
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.bytes.data() + texts.start) < 0) {
         throwHdfFailure("H5Dread");
     }
-    return bytes;
+    return texts;
 }
 
 // Reads every text of a string dataset with one H5Dread and hands each to
@@ -338,10 +351,10 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     }
 
     const std::size_t length = info.typeSize;
-    const StringColumn::Bytes raw = readFixedTexts(dataset, info, count);
+    const FixedTexts raw = readFixedTexts(dataset, info, count);
     reserve(count, count * length);
     for (std::size_t i = 0; i < count; ++i) {
-        const char* text = raw.data() + i * length;
+        const char* text = raw.rows() + i * length;
         add(std::string_view(text, trimmedLength(text, length, info.padding)));
     }
 }
@@ -361,23 +374,13 @@ namespace {
 
 // The buffer HDF5 fills with fixed-length texts becomes the column as it is:
 // each row keeps its place and its padding, and only its trimmed length,
-// lengthOf(start of the row), is recorded, so no text is moved. A large
-// column's rows start where the copy out of the page cache is fast for them
-// (cacheLineShift.h): the column's own buffer is placed, so nothing moves
-// afterwards either. Reading it a piece at a time, to take the lengths while
-// each piece is in cache, measured slower than one read and one pass.
+// lengthOf(start of the row), is recorded, so no text is moved. Reading a
+// large column a piece at a time, to take the lengths while each piece is in
+// cache, measured slower than one read and one pass.
 template <typename LengthOf>
 StringColumn readPaddedColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, LengthOf lengthOf) {
-    const std::size_t length = info.typeSize;
-    const HdfId memoryType = makeStringType(length, info.padding, info.charset);
-    const std::optional<std::uint64_t> address = placementAddress(dataset, count * length);
-    // Left uninitialised: H5Dread writes every byte of the rows.
-    StringColumn::Bytes bytes(count * length + (address ? kCacheLineBytes : 0));
-    const std::size_t start = address ? cacheLineShift(*address, reinterpret_cast<std::uintptr_t>(bytes.data()), 1) : 0;
-    StringColumn column = StringColumn::padded(std::move(bytes), length, count, start);
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, column.paddedRows()) < 0) {
-        throwHdfFailure("H5Dread");
-    }
+    FixedTexts texts = readFixedTexts(dataset, info, count);
+    StringColumn column = StringColumn::padded(std::move(texts.bytes), info.typeSize, count, texts.start);
     column.fillLengths(lengthOf);
     return column;
 }

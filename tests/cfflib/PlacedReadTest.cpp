@@ -257,7 +257,8 @@ TEST_F(PlacedRead, ColumnReadsReturnTheStoredValues) {
 }
 
 // A fixed-length column's rows start where the copy is fast for them, also
-// when its buffer as allocated lies in the slow band: a column of 2 MiB and
+// when its buffer as allocated lies in the slow band, and so do the rows of
+// the texts read one by one: a column of 2 MiB and
 // more is a mapped block, page-aligned, which is slow for data stored in the
 // last 31 bytes of a page.
 TEST_F(PlacedRead, FixedLengthColumnStartsOutsideTheSlowBand) {
@@ -287,6 +288,8 @@ TEST_F(PlacedRead, FixedLengthColumnStartsOutsideTheSlowBand) {
         // Page-aligned, the buffer would have put the rows 20 bytes after the data's place.
         EXPECT_NE(reinterpret_cast<std::uintptr_t>(column[0].data()) % kPageBytes, 0U);
         EXPECT_FALSE(inSlowBand(*address_, reinterpret_cast<std::uintptr_t>(column[0].data())));
+        // The texts one by one come from a buffer placed the same way.
+        EXPECT_EQ(zelvor::hdf::readStrings(texts, info_, names.size(), limit), names);
         return;
     }
     FAIL() << "no lead put the column's data " << wanted << " bytes into a page";

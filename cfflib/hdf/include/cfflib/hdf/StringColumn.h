@@ -51,9 +51,6 @@ public:
             fill(marks_, lengthOf);
         }
     }
-    // For a padded column: where its first row starts, for the read that
-    // fills the rows.
-    char* paddedRows() noexcept { return bytes_.data() + start_; }
 
     // For a packed column: room for rows texts of bytes bytes in all, so that
     // as many appends take no further allocation.
