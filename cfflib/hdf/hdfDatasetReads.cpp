@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -14,8 +15,10 @@
 #include "cfflib/hdf/UninitialisedAllocator.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/cacheLineShift.h"
+#include "cfflib/hdf/dataspaceExtent.h"
 #include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/hdfStringTypes.h"
+#include "cfflib/hdf/readPlaced.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -43,45 +46,6 @@ H5T_conv_ret_t abortOnRange(H5T_conv_except_t kind, hid_t, hid_t, void*, void*, 
     return H5T_CONV_UNHANDLED;
 }
 
-// The elements a placed read needs beyond its count: room for any shift.
-template <typename T>
-constexpr std::size_t kPlacementRoom = kCacheLineBytes / sizeof(T);
-
-// Reads count elements of T with read(destination) into data, which has room
-// for kPlacementRoom<T> more: a large read lands where the copy out of the
-// page cache is fast for the dataset's data in the file (cacheLineShift.h),
-// and the values move down to data afterwards. The move costs a fraction of
-// what the slow copy would.
-template <typename T, typename Read>
-bool readPlaced(T* data, std::size_t count, std::optional<std::uint64_t> fileAddress, Read read) {
-    const std::size_t shift =
-        fileAddress ? cacheLineShift(*fileAddress, reinterpret_cast<std::uintptr_t>(data), sizeof(T)) / sizeof(T) : 0;
-    if (!read(data + shift)) {
-        return false;
-    }
-    if (shift > 0) {
-        std::memmove(data, data + shift, count * sizeof(T));
-    }
-    return true;
-}
-
-// The file address of a dataset's data when a read of bytes is worth
-// placing: HDF5 copies smaller reads through its own buffer.
-std::optional<std::uint64_t> placementAddress(const HdfId& dataset, std::size_t bytes) {
-    return bytes >= kLinePlacedReadBytes ? contiguousAddress(dataset) : std::nullopt;
-}
-
-// A column of count elements read with read, placed (readPlaced).
-template <typename Column, typename Read>
-bool readPlacedColumn(const HdfId& dataset, Column& column, std::size_t count, Read read) {
-    using T = typename Column::value_type;
-    const std::optional<std::uint64_t> address = placementAddress(dataset, count * sizeof(T));
-    column.resize(address ? count + kPlacementRoom<T> : count);
-    const bool done = readPlaced(column.data(), count, address, read);
-    column.resize(count);
-    return done;
-}
-
 template <typename T>
 IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t memoryType, const char* typeName) {
     IntegerColumn<T> values;
@@ -93,9 +57,9 @@ IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t mem
     if (!dxpl.valid() || H5Pset_type_conv_cb(dxpl.get(), &abortOnRange, &outOfRange) < 0) {
         throwHdfFailure("preparing a read");
     }
-    if (!readPlacedColumn(dataset, values, count, [&](T* data) {
-            return H5Dread(dataset.get(), memoryType, H5S_ALL, H5S_ALL, dxpl.get(), data) >= 0;
-        })) {
+    values.resize(count);
+    if (!readPlaced(dataset, memoryType, dxpl.get(), sizeof(T), alignof(T), count,
+                    reinterpret_cast<char*>(values.data()))) {
         if (outOfRange) {
             H5Eclear2(H5E_DEFAULT);
             throw HdfError(HdfError::Kind::OutOfRange, std::string("a stored value does not fit ") + typeName);
@@ -259,14 +223,7 @@ DatasetInfo describeDataset(const HdfId& dataset) {
         default: info.space = SpaceKind::Null; break;
     }
     if (info.space == SpaceKind::Simple) {
-        const int rank = H5Sget_simple_extent_ndims(space.get());
-        if (rank < 0) {
-            throwHdfFailure("H5Sget_simple_extent_ndims");
-        }
-        std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
-        if (rank > 0 && H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
-            throwHdfFailure("H5Sget_simple_extent_dims");
-        }
+        const std::vector<hsize_t> dims = dataspaceExtent(space);
         info.dims.assign(dims.begin(), dims.end());
     }
 
@@ -290,21 +247,29 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
 
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
     const auto read = [&](char* data) {
-        return count == 0 || H5Dread(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+        return count == 0 || readPlaced(dataset, H5T_NATIVE_UCHAR, H5P_DEFAULT, 1, 1, count, data);
     };
-    const std::optional<std::uint64_t> address = placementAddress(dataset, count);
-    const std::size_t room = address ? count + kPlacementRoom<char> : count;
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Bytes past the old length are not cleared first: H5Dread writes them
     // all. A block of many megabytes is otherwise written twice.
+    // The callback may not throw: a failure to prepare the read crosses it
+    // as an exception_ptr.
     bool done = false;
-    bytes.resize_and_overwrite(room, [&](char* data, std::size_t) noexcept {
-        done = readPlaced(data, count, address, read);
+    std::exception_ptr failure;
+    bytes.resize_and_overwrite(count, [&](char* data, std::size_t) noexcept {
+        try {
+            done = read(data);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         return done ? count : 0;
     });
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 #else
-    bytes.resize(room);
-    const bool done = readPlaced(bytes.data(), count, address, read);
+    bytes.resize(count);
+    const bool done = read(bytes.data());
     bytes.resize(done ? count : 0);
 #endif
     if (!done) {
@@ -315,19 +280,30 @@ void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
 namespace {
 
 // The texts of a fixed-length string dataset as one H5Dread leaves them:
-// count times the type's size, padding included. The memory type takes the
-// file's character set (HDF5 will not convert between ASCII and UTF-8
-// strings), length and padding.
-StringColumn::Bytes readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
-    const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
-    // Left uninitialised: H5Dread writes every byte.
+// count times the type's size, padding included, from rows() on. A large
+// read's rows start up to a cache line into the buffer, where the copy out of
+// the page cache is fast for them (cacheLineShift.h): nothing moves after the
+// read. The memory type takes the file's character set (HDF5 will not
+// convert between ASCII and UTF-8 strings), length and padding.
+struct FixedTexts {
     StringColumn::Bytes bytes;
-    if (!readPlacedColumn(dataset, bytes, count * info.typeSize, [&](char* data) {
-            return H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
-        })) {
+    std::size_t start = 0;
+
+    const char* rows() const noexcept { return bytes.data() + start; }
+};
+
+FixedTexts readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
+    const std::optional<std::uint64_t> address = placementAddress(dataset, count * info.typeSize);
+    // Left uninitialised: H5Dread writes every byte of the rows.
+    FixedTexts texts{StringColumn::Bytes(count * info.typeSize + (address ? kCacheLineBytes : 0))};
+    if (address) {
+        texts.start = cacheLineShift(*address, reinterpret_cast<std::uintptr_t>(texts.bytes.data()), 1);
+    }
+    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.bytes.data() + texts.start) < 0) {
         throwHdfFailure("H5Dread");
     }
-    return bytes;
+    return texts;
 }
 
 // Reads every text of a string dataset with one H5Dread and hands each to
@@ -375,10 +351,10 @@ void forEachString(const HdfId& dataset, const DatasetInfo& info, std::size_t co
     }
 
     const std::size_t length = info.typeSize;
-    const StringColumn::Bytes raw = readFixedTexts(dataset, info, count);
+    const FixedTexts raw = readFixedTexts(dataset, info, count);
     reserve(count, count * length);
     for (std::size_t i = 0; i < count; ++i) {
-        const char* text = raw.data() + i * length;
+        const char* text = raw.rows() + i * length;
         add(std::string_view(text, trimmedLength(text, length, info.padding)));
     }
 }
@@ -397,27 +373,35 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
 namespace {
 
 // The buffer HDF5 fills with fixed-length texts becomes the column as it is:
-// each row keeps its place and its padding, and only its trimmed length is
-// recorded, so no text is moved.
+// each row keeps its place and its padding, and only its trimmed length,
+// lengthOf(start of the row), is recorded, so no text is moved. Reading a
+// large column a piece at a time, to take the lengths while each piece is in
+// cache, measured slower than one read and one pass.
+template <typename LengthOf>
+StringColumn readPaddedColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, LengthOf lengthOf) {
+    FixedTexts texts = readFixedTexts(dataset, info, count);
+    StringColumn column = StringColumn::padded(std::move(texts.bytes), info.typeSize, count, texts.start);
+    column.fillLengths(lengthOf);
+    return column;
+}
+
+// The padding decided once for the column, so that each row's loop is the
+// one trimming rule alone.
 StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
     const std::size_t length = info.typeSize;
-    StringColumn column = StringColumn::padded(readFixedTexts(dataset, info, count), length, count);
-    // The padding decided once for the column, so that each row's loop is
-    // the one trimming rule alone.
     switch (info.padding) {
         case StringPadding::NullPad:
-            column.fillLengths([length](const char* text) { return endBeforeNulPadding(text, length); });
-            break;
+            return readPaddedColumn(dataset, info, count,
+                                    [length](const char* text) { return endBeforeNulPadding(text, length); });
         case StringPadding::NullTerm:
-            column.fillLengths(
-                [length](const char* text) { return trimmedLength(text, length, StringPadding::NullTerm); });
-            break;
-        case StringPadding::SpacePad:
-            column.fillLengths(
-                [length](const char* text) { return trimmedLength(text, length, StringPadding::SpacePad); });
-            break;
+            return readPaddedColumn(dataset, info, count, [length](const char* text) {
+                return trimmedLength(text, length, StringPadding::NullTerm);
+            });
+        case StringPadding::SpacePad: break;
     }
-    return column;
+    return readPaddedColumn(dataset, info, count, [length](const char* text) {
+        return trimmedLength(text, length, StringPadding::SpacePad);
+    });
 }
 
 }  // namespace

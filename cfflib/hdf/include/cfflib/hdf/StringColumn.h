@@ -17,8 +17,9 @@ namespace zelvor {
 // The texts of one string column in a single buffer, in one of two forms:
 // - packed: texts back to back, text i is bytes[end(i - 1) .. end(i));
 // - padded: rows of a fixed stride as HDF5 reads a fixed-length column,
-//   text i is bytes[i * stride .. i * stride + length(i)), its padding left
-//   in place behind it.
+//   text i is bytes[start + i * stride .. start + i * stride + length(i)),
+//   its padding left in place behind it. The rows may start a few bytes into
+//   the buffer, where the read that fills them is fastest.
 // Either way a hundred thousand names cost two allocations to load and two to
 // free, instead of one per name, and four bytes of bookkeeping per row (eight
 // for a column whose figures pass 4 GiB). Buffers are sized without a
@@ -29,11 +30,12 @@ public:
 
     StringColumn() = default;
 
-    // rows rows of stride bytes each, whose lengths fillLengths sets next;
-    // bytes holds at least rows * stride bytes.
-    static StringColumn padded(Bytes bytes, std::size_t stride, std::size_t rows) {
+    // rows rows of stride bytes each from byte start of bytes, whose lengths
+    // fillLengths sets next; bytes holds at least start + rows * stride bytes.
+    static StringColumn padded(Bytes bytes, std::size_t stride, std::size_t rows, std::size_t start = 0) {
         StringColumn column;
         column.bytes_ = std::move(bytes);
+        column.start_ = start;
         column.stride_ = stride;
         column.wide_ = stride > kNarrowLimit;
         column.resizeMarks(rows);
@@ -87,7 +89,7 @@ public:
     bool empty() const noexcept { return size() == 0; }
     std::string_view operator[](std::size_t row) const {
         if (stride_ != 0) {
-            return std::string_view(bytes_.data() + row * stride_, mark(row));
+            return std::string_view(bytes_.data() + start_ + row * stride_, mark(row));
         }
         const std::size_t begin = row == 0 ? 0 : mark(row - 1);
         return std::string_view(bytes_.data() + begin, mark(row) - begin);
@@ -107,7 +109,7 @@ private:
     }
     template <typename Marks, typename LengthOf>
     void fill(Marks& marks, LengthOf lengthOf) {
-        const char* row = bytes_.data();
+        const char* row = bytes_.data() + start_;
         for (auto& length : marks) {
             length = static_cast<typename Marks::value_type>(lengthOf(row));
             row += stride_;
@@ -126,6 +128,7 @@ private:
     // Sized to its capacity; a packed column's texts fill the first used_.
     Bytes bytes_;
     std::size_t used_ = 0;
+    std::size_t start_ = 0;   // padded: where row 0 starts in bytes_
     std::size_t stride_ = 0;  // 0: packed
     bool wide_ = false;
     hdf::IntegerColumn<std::uint32_t> marks_;

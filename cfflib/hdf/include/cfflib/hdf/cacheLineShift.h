@@ -6,40 +6,44 @@
 namespace zelvor::hdf {
 
 // Linux copies a file's bytes out of the page cache several times slower on
-// some x86-64 processors (5-7 x on the machines we measure on) when the
-// destination's place in its 64-byte cache line lies 1 to 31 bytes after the
-// source's; at the same place, or 32 to 63 bytes after, the copy runs at full
-// speed. HDF5 reads a large contiguous dataset straight from the file into
-// the caller's buffer, so the buffer's place decides which copy it gets.
+// some x86-64 processors (3-7 x on the machines we measure on) when the
+// destination's place in its 4 KiB page lies 1 to 31 bytes after the
+// source's, the source's place being that of the data's file offset; at the
+// same place, 32 bytes or more after it, or anywhere before it, the copy runs
+// at full speed. A copy in user space of a large block (glibc's memcpy with
+// `rep movsb`) has the same slow band. HDF5 reads a large contiguous dataset
+// straight from the file into the caller's buffer, so the buffer's place
+// decides which copy it gets.
+inline constexpr std::size_t kPageBytes = 4096;
+inline constexpr std::size_t kSlowBandBytes = 32;
+
+// The room a shifted destination needs beyond its data.
 inline constexpr std::size_t kCacheLineBytes = 64;
 
 // Reads smaller than this go through HDF5's own sieve buffer: their place
 // does not matter.
 inline constexpr std::size_t kLinePlacedReadBytes = std::size_t{64} << 10;
 
-// How many bytes past destination (0 to 63, a multiple of step, which must
-// divide 64) a read of data stored at fileAddress should land: none when the
-// copy is fast where it is (the move after a shifted read costs more than
-// the rest of the difference), else to the data's own place in a cache line
-// when step allows it, else 32 to 63 bytes after it. HDF5 counts addresses
-// from the superblock, which starts the file or follows a user block of a
-// multiple of 512 bytes, so an address's place in a line is its place in the
-// file.
+// Whether a copy of data at source into destination (addresses, or places
+// in a page) takes the slow band.
+constexpr bool inSlowBand(std::uint64_t source, std::uint64_t destination) noexcept {
+    const std::uint64_t after = (destination % kPageBytes + kPageBytes - source % kPageBytes) % kPageBytes;
+    return after > 0 && after < kSlowBandBytes;
+}
+
+// How many bytes past destination (less than kCacheLineBytes, a multiple of
+// step, which must be a power of two up to 16) a read of data stored at
+// fileAddress should land: none when the copy is fast where it is, else the
+// least that puts it kSlowBandBytes or more after the data's place. HDF5's
+// addresses of raw data (H5Dget_offset) count from the start of the file,
+// user block included.
 constexpr std::size_t cacheLineShift(std::uint64_t fileAddress, std::uintptr_t destination, std::size_t step) noexcept {
-    const std::size_t wanted = static_cast<std::size_t>(fileAddress % kCacheLineBytes);
-    const std::size_t place = static_cast<std::size_t>(destination % kCacheLineBytes);
-    const std::size_t after = (place + kCacheLineBytes - wanted) % kCacheLineBytes;
-    if (after == 0 || after >= kCacheLineBytes / 2) {
+    if (!inSlowBand(fileAddress, destination)) {
         return 0;
     }
-    const std::size_t exact = kCacheLineBytes - after;
-    if (exact % step == 0) {
-        return exact;
-    }
-    // The first multiple of step that puts the destination half a line or
-    // more after the source.
-    const std::size_t halfLine = (exact + kCacheLineBytes / 2) % kCacheLineBytes;
-    return (halfLine + step - 1) / step * step % kCacheLineBytes;
+    const auto after =
+        static_cast<std::size_t>((destination % kPageBytes + kPageBytes - fileAddress % kPageBytes) % kPageBytes);
+    return (kSlowBandBytes - after + step - 1) / step * step;
 }
 
 }  // namespace zelvor::hdf

@@ -16,12 +16,11 @@ namespace zelvor::hdf {
 // Type, dataspace and storage of an open dataset, without reading its data.
 DatasetInfo describeDataset(const HdfId& dataset);
 
-// Each read takes the whole dataset with one H5Dread; count is the number of
-// elements the caller has checked it to hold. Large contiguous data is read
-// at its file place in a cache line, for the fast copy out of the page cache
-// (cacheLineShift.h). Integer reads convert from any stored integer type and
-// throw HdfError(OutOfRange) for a value that does not fit, instead of
-// clamping it.
+// Each read takes the whole dataset; count is the number of elements the
+// caller has checked it to hold. Large contiguous data lands where the copy
+// out of the page cache is fast (cacheLineShift.h, readPlaced.h). Integer
+// reads convert from any stored integer type and throw HdfError(OutOfRange)
+// for a value that does not fit, instead of clamping it.
 IntegerColumn<std::int32_t> readInt32(const HdfId& dataset, std::size_t count);
 IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count);
 // The bytes of an unsigned 8-bit integer dataset, every value kept, into
