@@ -4,123 +4,109 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/RowPieces.h"
 #include "cfflib/hdf/UninitialisedAllocator.h"
+#include "cfflib/hdf/VlenArena.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
+#include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
 namespace {
 
-// Memory for the variable-length strings of one read. HDF5 allocates each
-// string through the transfer property list's memory manager; here that is
-// a bump allocation from large blocks, all freed at once when the arena goes,
-// also when the read fails half-way. No per-string malloc, nothing for
-// H5Dvlen_reclaim to walk. The arena also counts what HDF5 asks for and
-// refuses the request that would pass the limit, so a file whose strings
-// claim more than it can hold fails the read before the memory is taken.
-class VlenArena {
-public:
-    VlenArena(std::size_t expectedBytes, std::uint64_t limit)
-        : nextBlock_(std::max(kSmallestBlock, expectedBytes)), limit_(limit) {}
-    VlenArena(const VlenArena&) = delete;
-    VlenArena& operator=(const VlenArena&) = delete;
+// The bytes HDF5's conversion buffer takes per row: the heap reference a
+// file stores for a variable-length string (a length, an address of up to 16
+// bytes and an index), at least the pointer a row becomes in memory.
+constexpr std::size_t kConversionBytesPerRow = 24;
 
-    // Installs the arena on dxpl for the reads made with it.
-    bool install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
+// Whether a read goes piece by piece: contiguous one-dimensional data only. A
+// piece of chunked data reads whole chunks, and a chunk larger than HDF5's
+// chunk cache would be read and decoded again for every piece.
+bool readsInPieces(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    return count > kVlenPieceRows && info.space == SpaceKind::Simple && info.dims.size() == 1 &&
+           contiguousAddress(dataset).has_value();
+}
 
-    std::uint64_t claimed() const noexcept { return claimed_; }
-    bool refused() const noexcept { return refused_; }
+// The arena's first block for a read of rows rows at once: room for names
+// of a typical length, which for a piece stays in the host's heap, below
+// malloc's usual threshold for mapping a block of its own. The arena grows
+// as the texts need.
+std::size_t firstArenaBlock(std::size_t rows) {
+    constexpr std::size_t kGuessPerString = 24;
+    constexpr std::size_t kSmallestBlock = 64 * 1024;
+    return std::max(kSmallestBlock, rows * kGuessPerString);
+}
 
-private:
-    static constexpr std::size_t kSmallestBlock = 64 * 1024;
-    static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+using Texts = std::span<const char* const>;
 
-    // Called from inside HDF5: no exception may leave it; null fails the read.
-    static void* allocate(std::size_t bytes, void* self) noexcept {
-        try {
-            return static_cast<VlenArena*>(self)->take(bytes);
-        } catch (...) {
-            return nullptr;
-        }
-    }
-    // Strings are released with the arena.
-    static void release(void*, void*) noexcept {}
-
-    void* take(std::size_t bytes) {
-        claimed_ += bytes;
-        if (claimed_ > limit_) {
-            refused_ = true;
-            return nullptr;
-        }
-        const std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-        if (rounded > left_) {
-            // Blocks double as the texts come, but never beyond what the
-            // limit still allows.
-            const std::uint64_t allowed = limit_ - claimed_ + bytes + kAlignment;
-            const std::size_t size =
-                std::max(rounded, static_cast<std::size_t>(std::min<std::uint64_t>(nextBlock_, allowed)));
-            // Left uninitialised: HDF5 writes every string it asks room for.
-            at_ = blocks_.emplace_back(size).data();
-            left_ = size;
-            nextBlock_ = size * 2;
-        }
-        void* taken = at_;
-        at_ += rounded;
-        left_ -= rounded;
-        return taken;
-    }
-
-    // Blocks of kLargeBlockBytes and more are mapped (largeBlocks.h).
-    std::vector<std::vector<unsigned char, UninitialisedAllocator<unsigned char>>> blocks_;
-    unsigned char* at_ = nullptr;
-    std::size_t left_ = 0;
-    std::size_t nextBlock_;
-    std::uint64_t limit_;
-    std::uint64_t claimed_ = 0;
-    bool refused_ = false;
-};
-
-// Reads every text with one H5Dread and hands each to add, in row order, as
-// a view that lives until add returns. reserve learns the row count and the
-// bytes of the texts first.
-template <typename Reserve, typename Add>
-void forEachVariableLengthString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit,
-                                 Reserve reserve, Add add) {
+// Reads the texts of all count rows with H5Dread, a piece of rows at a time
+// where readsInPieces allows (else all in one), and hands each piece to take
+// in row order: the number of rows before it and a pointer per row, null for
+// a null text, valid until take returns.
+template <typename Take>
+void forEachPiece(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit, Take take) {
     // In the file's character set, as for fixed-length texts.
     const HdfId memoryType = makeStringType(0, StringPadding::NullTerm, info.charset);
-    // The stored bytes less the global heap's overhead are unknown here;
-    // a small guess per string is enough, the arena grows as needed.
-    constexpr std::size_t kGuessPerString = 32;
-    VlenArena arena(count * kGuessPerString, limit.bytes);
+    const bool inPieces = readsInPieces(dataset, info, count);
+    const std::size_t pieceRows = inPieces ? kVlenPieceRows : count;
+    VlenArena arena(limit.bytes, firstArenaBlock(pieceRows));
     HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
     if (!dxpl.valid() || !arena.install(dxpl.get())) {
         throwHdfFailure("preparing a string read");
     }
+    std::optional<RowPieces> pieces;
+    // HDF5 allocates and clears a conversion buffer of 1 MiB for every read
+    // unless given one: a piece brings its own, of its size, used again by
+    // every piece and never cleared.
+    std::vector<unsigned char, UninitialisedAllocator<unsigned char>> conversion;
+    if (inPieces) {
+        pieces.emplace(dataset, kVlenPieceRows);
+        conversion.resize(kVlenPieceRows * kConversionBytesPerRow);
+        if (H5Pset_buffer(dxpl.get(), conversion.size(), conversion.data(), nullptr) < 0) {
+            throwHdfFailure("preparing a string read");
+        }
+    }
     // Left uninitialised: H5Dread writes every pointer.
-    std::vector<const char*, UninitialisedAllocator<const char*>> pointers(count);
-    const herr_t status = H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.data());
-    limit.claimed = arena.claimed();
-    if (arena.refused()) {
-        H5Eclear2(H5E_DEFAULT);
-        throw VlenLimitExceeded(arena.claimed());
+    std::vector<const char*, UninitialisedAllocator<const char*>> pointers(pieceRows);
+    for (std::size_t first = 0; first < count; first += pieceRows) {
+        const std::size_t rows = std::min(pieceRows, count - first);
+        if (pieces) {
+            pieces->select(first, rows);
+        }
+        arena.rewind();
+        const herr_t status = H5Dread(dataset.get(), memoryType.get(), pieces ? pieces->memorySpace() : H5S_ALL,
+                                      pieces ? pieces->fileSpace() : H5S_ALL, dxpl.get(), pointers.data());
+        limit.claimed = arena.claimed();
+        if (arena.refused()) {
+            H5Eclear2(H5E_DEFAULT);
+            throw VlenLimitExceeded(arena.claimed());
+        }
+        if (status < 0) {
+            throwHdfFailure("H5Dread");
+        }
+        take(first, Texts(pointers.data(), rows));
     }
-    if (status < 0) {
-        throwHdfFailure("H5Dread");
+}
+
+std::string_view textOf(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
+
+// The bytes to reserve for the texts of count rows, after a first piece of
+// rows rows holding bytes: as much again per row for the rest, an eighth more
+// for names that grow longer further on, but no more than the texts may still
+// claim.
+std::size_t expectedBytes(std::size_t bytes, std::size_t rows, std::size_t count, std::uint64_t stillAllowed) {
+    if (rows == count) {
+        return bytes;
     }
-    const std::span<const char* const> texts(pointers.data(), count);
-    std::size_t bytes = 0;
-    for (const char* text : texts) {
-        bytes += text == nullptr ? 0 : std::strlen(text);
-    }
-    reserve(count, bytes);
-    for (const char* text : texts) {
-        add(text == nullptr ? std::string_view() : std::string_view(text));
-    }
+    const std::uint64_t perRow = bytes / rows + 1;
+    const std::uint64_t rest = perRow * (count - rows);
+    return bytes + static_cast<std::size_t>(std::min(rest + rest / 8, stillAllowed));
 }
 
 }  // namespace
@@ -128,18 +114,30 @@ void forEachVariableLengthString(const HdfId& dataset, const DatasetInfo& info, 
 std::vector<std::string> readVariableLengthStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
                                                    TextLimit& limit) {
     std::vector<std::string> texts;
-    forEachVariableLengthString(
-        dataset, info, count, limit, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
-        [&](std::string_view text) { texts.emplace_back(text); });
+    texts.reserve(count);
+    forEachPiece(dataset, info, count, limit, [&](std::size_t, Texts piece) {
+        for (const char* text : piece) {
+            texts.emplace_back(textOf(text));
+        }
+    });
     return texts;
 }
 
 StringColumn readVariableLengthStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
                                             TextLimit& limit) {
     StringColumn column;
-    forEachVariableLengthString(
-        dataset, info, count, limit, [&](std::size_t rows, std::size_t bytes) { column.reserve(rows, bytes); },
-        [&](std::string_view text) { column.append(text); });
+    forEachPiece(dataset, info, count, limit, [&](std::size_t first, Texts piece) {
+        if (first == 0) {
+            std::size_t bytes = 0;
+            for (const char* text : piece) {
+                bytes += textOf(text).size();
+            }
+            column.reserve(count, expectedBytes(bytes, piece.size(), count, limit.bytes - limit.claimed));
+        }
+        for (const char* text : piece) {
+            column.append(textOf(text));
+        }
+    });
     return column;
 }
 
