@@ -44,8 +44,8 @@ void* VlenArena::take(std::size_t bytes) {
             // limit still allows.
             const std::size_t doubled = blocks_.empty() ? firstBlock_ : blocks_.back().size() * 2;
             const std::uint64_t allowed = limit_ - claimed_ + bytes;
-            const std::size_t size =
-                std::max(std::max<std::size_t>(bytes, 1), static_cast<std::size_t>(std::min<std::uint64_t>(doubled, allowed)));
+            const std::size_t size = std::max(std::max<std::size_t>(bytes, 1),
+                                              static_cast<std::size_t>(std::min<std::uint64_t>(doubled, allowed)));
             // Left uninitialised: HDF5 writes every string it asks room for.
             blocks_.emplace_back(size);
         }
