@@ -61,9 +61,9 @@ void forEachPiece(const HdfId& dataset, const DatasetInfo& info, std::size_t cou
         throwHdfFailure("preparing a string read");
     }
     std::optional<RowPieces> pieces;
-    // HDF5 allocates and clears a conversion buffer of 1 MiB for every read
-    // unless given one: a piece brings its own, of its size, used again by
-    // every piece and never cleared.
+    // HDF5 allocates and clears its type-conversion buffer (up to 1 MiB) in
+    // every H5Dread unless the transfer list brings one: the pieces bring
+    // one of their size, used again by each and never cleared.
     std::vector<unsigned char, UninitialisedAllocator<unsigned char>> conversion;
     if (inPieces) {
         pieces.emplace(dataset, kVlenPieceRows);
@@ -97,16 +97,17 @@ void forEachPiece(const HdfId& dataset, const DatasetInfo& info, std::size_t cou
 std::string_view textOf(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
 
 // The bytes to reserve for the texts of count rows, after a first piece of
-// rows rows holding bytes: as much again per row for the rest, an eighth more
-// for names that grow longer further on, but no more than the texts may still
-// claim.
+// rows rows holding bytes: twice as much per row for the rest, since names
+// grow longer further on (numbered names gain digits), but no more than the
+// texts may still claim. Room reserved beyond the texts is never touched, so
+// it takes address space, not memory; running short would copy the column.
 std::size_t expectedBytes(std::size_t bytes, std::size_t rows, std::size_t count, std::uint64_t stillAllowed) {
     if (rows == count) {
         return bytes;
     }
     const std::uint64_t perRow = bytes / rows + 1;
     const std::uint64_t rest = perRow * (count - rows);
-    return bytes + static_cast<std::size_t>(std::min(rest + rest / 8, stillAllowed));
+    return bytes + static_cast<std::size_t>(std::min(2 * rest, stillAllowed));
 }
 
 }  // namespace
