@@ -115,8 +115,11 @@ std::size_t expectedBytes(std::size_t bytes, std::size_t rows, std::size_t count
 std::vector<std::string> readVariableLengthStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
                                                    TextLimit& limit) {
     std::vector<std::string> texts;
-    texts.reserve(count);
-    forEachPiece(dataset, info, count, limit, [&](std::size_t, Texts piece) {
+    forEachPiece(dataset, info, count, limit, [&](std::size_t first, Texts piece) {
+        // Once HDF5 has read the first piece, as for the column below.
+        if (first == 0) {
+            texts.reserve(count);
+        }
         for (const char* text : piece) {
             texts.emplace_back(textOf(text));
         }
