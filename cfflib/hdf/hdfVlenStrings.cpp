@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "cfflib/hdf/HdfError.h"
-#include "cfflib/hdf/RowPieces.h"
+#include "cfflib/hdf/HdfRowPieces.h"
+#include "cfflib/hdf/HdfVlenArena.h"
 #include "cfflib/hdf/UninitialisedAllocator.h"
-#include "cfflib/hdf/VlenArena.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/hdfStringTypes.h"
@@ -55,12 +54,12 @@ void forEachPiece(const HdfId& dataset, const DatasetInfo& info, std::size_t cou
     const HdfId memoryType = makeStringType(0, StringPadding::NullTerm, info.charset);
     const bool inPieces = readsInPieces(dataset, info, count);
     const std::size_t pieceRows = inPieces ? kVlenPieceRows : count;
-    VlenArena arena(limit.bytes, firstArenaBlock(pieceRows));
+    HdfVlenArena arena(limit.bytes, firstArenaBlock(pieceRows));
     HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
     if (!dxpl.valid() || !arena.install(dxpl.get())) {
         throwHdfFailure("preparing a string read");
     }
-    std::optional<RowPieces> pieces;
+    std::optional<HdfRowPieces> pieces;
     // HDF5 allocates and clears its type-conversion buffer (up to 1 MiB) in
     // every H5Dread unless the transfer list brings one: the pieces bring
     // one of their size, used again by each and never cleared.

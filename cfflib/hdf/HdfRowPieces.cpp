@@ -1,10 +1,10 @@
-#include "cfflib/hdf/RowPieces.h"
+#include "cfflib/hdf/HdfRowPieces.h"
 
 #include "cfflib/hdf/HdfError.h"
 
 namespace zelvor::hdf {
 
-RowPieces::RowPieces(const HdfId& dataset, std::size_t pieceRows)
+HdfRowPieces::HdfRowPieces(const HdfId& dataset, std::size_t pieceRows)
     : file_(HdfId::dataspace(H5Dget_space(dataset.get()))) {
     if (!file_.valid()) {
         throwHdfFailure("H5Dget_space");
@@ -16,7 +16,7 @@ RowPieces::RowPieces(const HdfId& dataset, std::size_t pieceRows)
     }
 }
 
-void RowPieces::select(std::size_t first, std::size_t rows) {
+void HdfRowPieces::select(std::size_t first, std::size_t rows) {
     const hsize_t start = first;
     const hsize_t count = rows;
     const hsize_t origin = 0;

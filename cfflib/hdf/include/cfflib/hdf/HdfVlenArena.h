@@ -21,13 +21,13 @@ namespace zelvor::hdf {
 // The arena counts what HDF5 asks for over all pieces and refuses the request
 // that would pass the limit, so a file whose strings claim more than it can
 // hold fails the read before the memory is taken.
-class VlenArena {
+class HdfVlenArena {
 public:
     // firstBlock: the bytes of the first block, taken at the first request;
     // later blocks double.
-    VlenArena(std::uint64_t limit, std::size_t firstBlock) noexcept : firstBlock_(firstBlock), limit_(limit) {}
-    VlenArena(const VlenArena&) = delete;
-    VlenArena& operator=(const VlenArena&) = delete;
+    HdfVlenArena(std::uint64_t limit, std::size_t firstBlock) noexcept : firstBlock_(firstBlock), limit_(limit) {}
+    HdfVlenArena(const HdfVlenArena&) = delete;
+    HdfVlenArena& operator=(const HdfVlenArena&) = delete;
 
     // Installs the arena on dxpl for the reads made with it.
     bool install(hid_t dxpl);

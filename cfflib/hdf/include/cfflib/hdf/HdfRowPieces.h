@@ -11,10 +11,10 @@ namespace zelvor::hdf {
 // The rows of a one-dimensional dataset, read a piece of consecutive rows at
 // a time: the file's dataspace with the piece's rows selected, and a memory
 // dataspace of as many elements. Throws HdfError.
-class RowPieces {
+class HdfRowPieces {
 public:
     // pieceRows > 0 is the most rows a piece has.
-    RowPieces(const HdfId& dataset, std::size_t pieceRows);
+    HdfRowPieces(const HdfId& dataset, std::size_t pieceRows);
 
     // Selects rows [first, first + rows), rows <= pieceRows.
     void select(std::size_t first, std::size_t rows);

@@ -1,32 +1,32 @@
-#include "cfflib/hdf/VlenArena.h"
+#include "cfflib/hdf/HdfVlenArena.h"
 
 #include <algorithm>
 
 namespace zelvor::hdf {
 
-bool VlenArena::install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
+bool HdfVlenArena::install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
 
-void VlenArena::rewind() noexcept {
+void HdfVlenArena::rewind() noexcept {
     if (!blocks_.empty()) {
         startBlock(0);
     }
 }
 
-void* VlenArena::allocate(std::size_t bytes, void* self) noexcept {
+void* HdfVlenArena::allocate(std::size_t bytes, void* self) noexcept {
     try {
-        return static_cast<VlenArena*>(self)->take(bytes);
+        return static_cast<HdfVlenArena*>(self)->take(bytes);
     } catch (...) {
         return nullptr;
     }
 }
 
-void VlenArena::startBlock(std::size_t block) noexcept {
+void HdfVlenArena::startBlock(std::size_t block) noexcept {
     current_ = block;
     at_ = blocks_[block].data();
     left_ = blocks_[block].size();
 }
 
-void* VlenArena::take(std::size_t bytes) {
+void* HdfVlenArena::take(std::size_t bytes) {
     claimed_ += bytes;
     if (claimed_ > limit_) {
         refused_ = true;
