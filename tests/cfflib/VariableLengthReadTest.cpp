@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cfflib/hdf/HdfErrorScope.h"
@@ -17,6 +18,7 @@
 #include "cfflib/hdf/TextLimit.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
+#include "cfflib/hdf/hdfVlenStrings.h"
 #include "cfflib/writer/RawCaseWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -34,12 +36,17 @@ struct ColumnCase {
 void PrintTo(const ColumnCase& column, std::ostream* out) { *out << column.label; }
 
 // What HDF5 reports the texts take when asked apart (a read per row in this
-// HDF5, which is why the library does not ask).
-std::uint64_t reportedByHdf5(const zelvor::hdf::HdfId& dataset, CharacterSet charset) {
+// HDF5, which is why the library does not ask); with rows, only the texts of
+// rows [first, first + rows).
+std::uint64_t reportedByHdf5(const zelvor::hdf::HdfId& dataset, CharacterSet charset,
+                             std::optional<std::pair<hsize_t, hsize_t>> rows = std::nullopt) {
     const hid_t type = H5Tcopy(H5T_C_S1);
     H5Tset_size(type, H5T_VARIABLE);
     H5Tset_cset(type, charset == CharacterSet::Utf8 ? H5T_CSET_UTF8 : H5T_CSET_ASCII);
     const hid_t space = H5Dget_space(dataset.get());
+    if (rows) {
+        EXPECT_GE(H5Sselect_hyperslab(space, H5S_SELECT_SET, &rows->first, nullptr, &rows->second, nullptr), 0);
+    }
     hsize_t bytes = 0;
     const herr_t status = H5Dvlen_get_buf_size(dataset.get(), type, space, &bytes);
     H5Sclose(space);
@@ -99,16 +106,126 @@ TEST_P(VariableLengthReadTest, TakesExactlyWhatHdf5ReportsAndStopsOneByteShort) 
     }
 }
 
+// Texts of every length from empty to a few dozen bytes, with null rows
+// among them and, at row longAt, one text far longer than all the others
+// together.
+Texts mixedTexts(std::size_t rows, std::size_t longAt) {
+    Texts texts;
+    texts.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row == longAt) {
+            texts.emplace_back(std::string(200000, 'L'));
+        } else if (row % 37 == 5) {
+            texts.emplace_back(std::nullopt);
+        } else {
+            texts.emplace_back("z" + std::to_string(row) + std::string(row % 41, static_cast<char>('a' + row % 26)));
+        }
+    }
+    return texts;
+}
+
+constexpr std::size_t kPiece = zelvor::hdf::kVlenPieceRows;
+
 INSTANTIATE_TEST_SUITE_P(
     Columns, VariableLengthReadTest,
-    ::testing::Values(ColumnCase{"names", {"wall", "inlet-1", "fluid"}, CharacterSet::Ascii},
-                      ColumnCase{"empty_and_null", {"", std::nullopt, "x", std::nullopt, ""}, CharacterSet::Ascii},
-                      ColumnCase{"only_null", {std::nullopt, std::nullopt}, CharacterSet::Ascii},
-                      ColumnCase{"long_and_utf8",
-                                 {std::string(70000, 'a'), "\xc3\xa9l\xc3\xa9ment", std::string(3, 'b')},
-                                 CharacterSet::Utf8},
-                      ColumnCase{"past_the_first_arena_block", Texts(20000, std::string("face-zone-name")),
-                                 CharacterSet::Ascii}),
+    ::testing::Values(
+        ColumnCase{"names", {"wall", "inlet-1", "fluid"}, CharacterSet::Ascii},
+        ColumnCase{"empty_and_null", {"", std::nullopt, "x", std::nullopt, ""}, CharacterSet::Ascii},
+        ColumnCase{"only_null", {std::nullopt, std::nullopt}, CharacterSet::Ascii},
+        ColumnCase{"long_and_utf8",
+                   {std::string(70000, 'a'), "\xc3\xa9l\xc3\xa9ment", std::string(3, 'b')},
+                   CharacterSet::Utf8},
+        ColumnCase{"past_the_first_arena_block", Texts(20000, std::string("face-zone-name")), CharacterSet::Ascii},
+        ColumnCase{"one_piece_exactly", mixedTexts(kPiece, kPiece / 2), CharacterSet::Ascii},
+        ColumnCase{"one_row_past_a_piece", mixedTexts(kPiece + 1, kPiece), CharacterSet::Ascii},
+        ColumnCase{"long_text_inside_a_later_piece", mixedTexts(2 * kPiece + 17, kPiece + 3), CharacterSet::Utf8}),
     [](const ::testing::TestParamInfo<ColumnCase>& param) { return std::string(param.param.label); });
+
+// A read in pieces counts what HDF5 asks for over all of them: a limit of
+// exactly the first piece's texts lets that piece through and refuses the
+// first text of the next one.
+TEST(VariableLengthPieces, LimitCountsAcrossPiecesAndStopsAtTheFirstTextPastIt) {
+    const zelvor::hdf::HdfErrorScope quiet;
+    cfftest::TempDir dir;
+    const std::string path = dir.file("texts.h5");
+    const Texts texts = mixedTexts(3 * kPiece, 2 * kPiece + 9);
+    ASSERT_TRUE(texts[kPiece].has_value());
+    {
+        zelvor::RawCaseWriter writer(path);
+        writer.writeVariableStrings("/texts", {texts.size()}, texts);
+        writer.close();
+    }
+    const auto reader = zelvor::hdf::HdfReader::open(path);
+    ASSERT_NE(reader, nullptr);
+    const zelvor::hdf::HdfId dataset = std::move(reader->lookup("/texts").object);
+    const zelvor::hdf::DatasetInfo info = zelvor::hdf::describeDataset(dataset);
+    const std::uint64_t firstPiece =
+        reportedByHdf5(dataset, CharacterSet::Ascii, std::pair<hsize_t, hsize_t>(0, kPiece));
+    ASSERT_GT(firstPiece, 0U);
+
+    zelvor::hdf::TextLimit limit{firstPiece, 0};
+    try {
+        zelvor::hdf::readStringColumn(dataset, info, texts.size(), limit);
+        FAIL() << "the texts past the first piece were let through";
+    } catch (const zelvor::hdf::VlenLimitExceeded& e) {
+        EXPECT_EQ(e.claimedBytes(), firstPiece + texts[kPiece]->size() + 1);
+    }
+}
+
+// The string columns of one file, of different sizes and shapes, read one
+// after the other as a file's zone tables are, a refused one among them: each
+// comes back whole and counts only its own texts.
+TEST(VariableLengthPieces, ColumnsOfOneFileReadOneAfterAnother) {
+    const zelvor::hdf::HdfErrorScope quiet;
+    cfftest::TempDir dir;
+    const std::string path = dir.file("columns.h5");
+    struct Column {
+        std::string path;
+        std::vector<std::uint64_t> dims;
+        Texts texts;
+        bool refused;  // read with a limit one byte short
+    };
+    const std::vector<Column> columns{
+        {"/names", {3 * kPiece + 1}, mixedTexts(3 * kPiece + 1, 7), false},
+        {"/types", {2 * kPiece + 2}, Texts(2 * kPiece + 2, std::string("pressure-outlet")), true},
+        {"/none", {0}, {}, false},
+        {"/few", {3}, {"wall", std::nullopt, "fluid"}, false},
+        {"/types-again", {2 * kPiece + 2}, Texts(2 * kPiece + 2, std::string("pressure-outlet")), false},
+        // Two-dimensional: read in one piece.
+        {"/grid", {kPiece + 5, 2}, mixedTexts(2 * (kPiece + 5), kPiece), false},
+    };
+    {
+        zelvor::RawCaseWriter writer(path);
+        for (const Column& column : columns) {
+            writer.writeVariableStrings(column.path, column.dims, column.texts);
+        }
+        writer.close();
+    }
+    const auto reader = zelvor::hdf::HdfReader::open(path);
+    ASSERT_NE(reader, nullptr);
+    for (const Column& column : columns) {
+        SCOPED_TRACE(column.path);
+        const zelvor::hdf::HdfId dataset = std::move(reader->lookup(column.path).object);
+        const zelvor::hdf::DatasetInfo info = zelvor::hdf::describeDataset(dataset);
+        const std::uint64_t reported = column.texts.empty() ? 0 : reportedByHdf5(dataset, CharacterSet::Ascii);
+        zelvor::hdf::TextLimit limit{column.refused ? reported - 1 : reported, 0};
+        if (column.refused) {
+            EXPECT_THROW(zelvor::hdf::readStringColumn(dataset, info, column.texts.size(), limit),
+                         zelvor::hdf::VlenLimitExceeded);
+            continue;
+        }
+        const zelvor::StringColumn read = zelvor::hdf::readStringColumn(dataset, info, column.texts.size(), limit);
+        EXPECT_EQ(limit.claimed, reported);
+        ASSERT_EQ(read.size(), column.texts.size());
+        zelvor::hdf::TextLimit again{reported, 0};
+        const std::vector<std::string> strings = zelvor::hdf::readStrings(dataset, info, column.texts.size(), again);
+        ASSERT_EQ(strings.size(), column.texts.size());
+        for (std::size_t row = 0; row < column.texts.size(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(read[row], column.texts[row].value_or(""));
+            EXPECT_EQ(strings[row], column.texts[row].value_or(""));
+        }
+    }
+}
 
 }  // namespace
