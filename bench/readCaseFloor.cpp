@@ -33,10 +33,10 @@ constexpr std::array<const char*, 16> kDatasets{"/zones/face/id",
 class ReusedBuffer {
 public:
     // Room for bytes, starting where data stored at fileAddress shares its
-    // place in a cache line, as the library's own reads do: the kernel's copy
-    // out of the page cache runs several times slower on some processors
-    // when the destination lies 1-31 bytes after the source in a line, and
-    // the fastest reader of the file avoids that.
+    // place in a cache line: the kernel's copy out of the page cache runs
+    // several times slower on some processors when the destination's place
+    // in its page lies 1-31 bytes after the source's (never so at the same
+    // place in a line), and the fastest reader of the file avoids that.
     unsigned char* atLeast(std::size_t bytes, std::optional<std::uint64_t> fileAddress) {
         constexpr std::size_t kLine = 64;
         if (bytes + kLine > capacity_) {

@@ -26,7 +26,7 @@ constexpr std::size_t kHeapHeaderBytes = 8 + 3 * 8;
 // files but cost 2-3 % more calls' time on large ones.
 constexpr std::size_t kBlockBytes = kLocalHeapScanBlockBytes;
 // The kernel's copy out of the page cache is several times slower when the
-// destination lies 1 to 31 bytes past the source in a cache line
+// destination's place in its page lies 1 to 31 bytes past the source's
 // (cfflib/hdf/cacheLineShift.h), as it does in a buffer that malloc hands out
 // 16 bytes into a fresh mapping. Blocks start at multiples of kBlockBytes in
 // the file, so a page-aligned buffer keeps source and destination at the

@@ -16,8 +16,8 @@
 #include "cfflib/hdf/dataspaceExtent.h"
 #include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/hdfStringTypes.h"
-#include "cfflib/hdf/readPlaced.h"
 #include "cfflib/hdf/hdfVlenStrings.h"
+#include "cfflib/hdf/readPlaced.h"
 
 namespace zelvor::hdf {
 namespace {

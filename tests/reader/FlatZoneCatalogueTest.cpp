@@ -167,8 +167,8 @@ TEST(FlatZoneCatalogue, TextsBeyondFourGibibytesKeepEveryRecordWhole) {
         std::string_view type;
         std::size_t nameAt;
     };
-    for (const Case& expected : {Case{7, "last", "interior", kFar + 16}, Case{8, "eight", "wall", 32},
-                                 Case{9, "nine", "inlet", kFar + 36}}) {
+    for (const Case& expected :
+         {Case{7, "last", "interior", kFar + 16}, Case{8, "eight", "wall", 32}, Case{9, "nine", "inlet", kFar + 36}}) {
         SCOPED_TRACE(expected.id);
         const FoundZoneEntry found = catalogue.find(expected.id);
         ASSERT_TRUE(found);
