@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/dataspaceExtent.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
@@ -62,8 +63,7 @@ HdfId makeSpace(const std::vector<std::uint64_t>& dims) {
     if (dims.empty()) {
         return HdfId::dataspace(H5Screate(H5S_SCALAR));
     }
-    const std::vector<hsize_t> extent(dims.begin(), dims.end());
-    return HdfId::dataspace(H5Screate_simple(static_cast<int>(extent.size()), extent.data(), nullptr));
+    return simpleDataspace(std::vector<hsize_t>(dims.begin(), dims.end()));
 }
 
 HdfId plainFileAccess() {

@@ -21,4 +21,8 @@ std::vector<hsize_t> dataspaceExtent(const HdfId& space) {
     return dims;
 }
 
+HdfId simpleDataspace(const std::vector<hsize_t>& extent) {
+    return HdfId::dataspace(H5Screate_simple(static_cast<int>(extent.size()), extent.data(), nullptr));
+}
+
 }  // namespace zelvor::hdf

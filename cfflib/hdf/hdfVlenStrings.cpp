@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cfflib/hdf/HdfError.h"
-#include "cfflib/hdf/HdfRowPieces.h"
+#include "cfflib/hdf/HdfRowReader.h"
 #include "cfflib/hdf/HdfVlenArena.h"
 #include "cfflib/hdf/UninitialisedAllocator.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
@@ -59,13 +59,13 @@ void forEachPiece(const HdfId& dataset, const DatasetInfo& info, std::size_t cou
     if (!dxpl.valid() || !arena.install(dxpl.get())) {
         throwHdfFailure("preparing a string read");
     }
-    std::optional<HdfRowPieces> pieces;
+    std::optional<HdfRowReader> pieces;
     // HDF5 allocates and clears its type-conversion buffer (up to 1 MiB) in
     // every H5Dread unless the transfer list brings one: the pieces bring
     // one of their size, used again by each and never cleared.
     std::vector<unsigned char, UninitialisedAllocator<unsigned char>> conversion;
     if (inPieces) {
-        pieces.emplace(dataset, kVlenPieceRows);
+        pieces.emplace(dataset, memoryType.get(), dxpl.get());
         conversion.resize(kVlenPieceRows * kConversionBytesPerRow);
         if (H5Pset_buffer(dxpl.get(), conversion.size(), conversion.data(), nullptr) < 0) {
             throwHdfFailure("preparing a string read");
@@ -75,18 +75,16 @@ void forEachPiece(const HdfId& dataset, const DatasetInfo& info, std::size_t cou
     std::vector<const char*, UninitialisedAllocator<const char*>> pointers(pieceRows);
     for (std::size_t first = 0; first < count; first += pieceRows) {
         const std::size_t rows = std::min(pieceRows, count - first);
-        if (pieces) {
-            pieces->select(first, rows);
-        }
         arena.rewind();
-        const herr_t status = H5Dread(dataset.get(), memoryType.get(), pieces ? pieces->memorySpace() : H5S_ALL,
-                                      pieces ? pieces->fileSpace() : H5S_ALL, dxpl.get(), pointers.data());
+        const bool read =
+            pieces ? pieces->read(first, rows, pointers.data())
+                   : H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, dxpl.get(), pointers.data()) >= 0;
         limit.claimed = arena.claimed();
         if (arena.refused()) {
             H5Eclear2(H5E_DEFAULT);
             throw VlenLimitExceeded(arena.claimed());
         }
-        if (status < 0) {
+        if (!read) {
             throwHdfFailure("H5Dread");
         }
         take(first, Texts(pointers.data(), rows));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cfflib/hdf/RowReader.h"
+#include "cfflib/hdf/HdfRowReader.h"
 #include "cfflib/hdf/cacheLineShift.h"
 #include "cfflib/hdf/hdfStorage.h"
 
@@ -29,7 +29,7 @@ char* pieceBufferPlace(char* buffer, std::uint64_t pieceAddress, std::size_t ali
 // Reads every row of rows into data through a buffer, a piece at a time.
 // Each piece's destination lies as far from its file place as the first's,
 // so every piece needs the buffer.
-bool readThroughBuffer(RowReader& rows, std::size_t rowBytes, std::size_t alignment, char* data,
+bool readThroughBuffer(HdfRowReader& rows, std::size_t rowBytes, std::size_t alignment, char* data,
                        std::uint64_t fileAddress) {
     const std::uint64_t rowsPerPiece = std::max<std::uint64_t>(1, kPieceBytes / rowBytes);
     // new[] aligns the buffer for any element of 16 bytes or less.
@@ -55,7 +55,7 @@ bool readPlaced(const HdfId& dataset, hid_t memoryType, hid_t transfer, std::siz
                 std::size_t count, char* data) {
     const std::optional<std::uint64_t> address = placementAddress(dataset, count * elementBytes);
     if (address && inSlowBand(*address, reinterpret_cast<std::uintptr_t>(data))) {
-        RowReader rows(dataset, memoryType, transfer);
+        HdfRowReader rows(dataset, memoryType, transfer);
         const std::uint64_t perRow = rows.elementsPerRow();
         if (rows.rows() > 0 && perRow > 0 && perRow <= kPieceBytes / elementBytes) {
             return readThroughBuffer(rows, perRow * elementBytes, alignment, data, *address);

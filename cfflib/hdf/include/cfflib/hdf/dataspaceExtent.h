@@ -12,4 +12,8 @@ namespace zelvor::hdf {
 // or null one. Throws HdfError.
 std::vector<hsize_t> dataspaceExtent(const HdfId& space);
 
+// A simple dataspace of that extent, outermost first; invalid when HDF5
+// refuses it, for the caller to report.
+HdfId simpleDataspace(const std::vector<hsize_t>& extent);
+
 }  // namespace zelvor::hdf

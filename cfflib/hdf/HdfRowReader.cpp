@@ -1,11 +1,11 @@
-#include "cfflib/hdf/RowReader.h"
+#include "cfflib/hdf/HdfRowReader.h"
 
 #include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/dataspaceExtent.h"
 
 namespace zelvor::hdf {
 
-RowReader::RowReader(const HdfId& dataset, hid_t memoryType, hid_t transfer)
+HdfRowReader::HdfRowReader(const HdfId& dataset, hid_t memoryType, hid_t transfer)
     : dataset_(dataset), memoryType_(memoryType), transfer_(transfer) {
     fileSpace_ = HdfId::dataspace(H5Dget_space(dataset.get()));
     if (!fileSpace_.valid()) {
@@ -22,7 +22,7 @@ RowReader::RowReader(const HdfId& dataset, hid_t memoryType, hid_t transfer)
     }
 }
 
-bool RowReader::read(std::uint64_t first, std::uint64_t count, void* data) {
+bool HdfRowReader::read(std::uint64_t first, std::uint64_t count, void* data) {
     std::vector<hsize_t> start(dims_.size(), 0);
     std::vector<hsize_t> extent = dims_;
     start[0] = first;
@@ -30,8 +30,7 @@ bool RowReader::read(std::uint64_t first, std::uint64_t count, void* data) {
     if (H5Sselect_hyperslab(fileSpace_.get(), H5S_SELECT_SET, start.data(), nullptr, extent.data(), nullptr) < 0) {
         return false;
     }
-    const HdfId memorySpace =
-        HdfId::dataspace(H5Screate_simple(static_cast<int>(extent.size()), extent.data(), nullptr));
+    const HdfId memorySpace = simpleDataspace(extent);
     return memorySpace.valid() &&
            H5Dread(dataset_.get(), memoryType_, memorySpace.get(), fileSpace_.get(), transfer_, data) >= 0;
 }

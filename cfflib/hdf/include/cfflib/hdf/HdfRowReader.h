@@ -14,11 +14,11 @@ namespace zelvor::hdf {
 // outermost dimension, each holding every element of the inner ones. A read
 // selects its run of the file's data and lands in a buffer of exactly that
 // run, in the memory type and with the transfer properties given.
-class RowReader {
+class HdfRowReader {
 public:
     // Throws HdfError. The reader keeps the ids it is given, not copies:
     // they must outlive it.
-    RowReader(const HdfId& dataset, hid_t memoryType, hid_t transfer);
+    HdfRowReader(const HdfId& dataset, hid_t memoryType, hid_t transfer);
 
     // None for a scalar or null dataspace.
     std::uint64_t rows() const noexcept { return rows_; }
