@@ -2,20 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "cfflib/casefile/ZoneTables.h"
 
 namespace zelvor {
 namespace {
-
-// Replaces the contents of out with text. Zone names are short and the
-// caller's string already has the room after the first zone: emptying and
-// appending copies the bytes without the overlap checks of a general assign.
-void writeText(std::string& out, std::string_view text) {
-    out.clear();
-    out.append(text.data(), text.size());
-}
 
 constexpr std::ptrdiff_t kShortSideList = 16;
 
@@ -101,7 +92,7 @@ void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind,
                                                                        : nullptr;
     // One write of the output, straight from the column's bytes.
     if (at.row != ZoneTables::kNoRow && column != nullptr && !column->empty()) {
-        writeText(text, (*column)[at.row]);
+        text.assign((*column)[at.row]);
     } else {
         text.clear();
     }

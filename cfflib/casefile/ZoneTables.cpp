@@ -46,7 +46,7 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
             std::uint32_t& slot = slots_[static_cast<std::size_t>(id - firstId_)];
             const Location at = locationOf(position);
             if (slot != 0) {
-                return Duplicate{id, *find(id), at};
+                return Duplicate{id, locate(id), at};
             }
             slot = static_cast<std::uint32_t>(at.row + 1) | (at.zoneClass == CffZoneClass::Cell ? kCellSlot : 0);
         }

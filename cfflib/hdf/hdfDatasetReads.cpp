@@ -236,20 +236,6 @@ FixedTexts readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::si
     return texts;
 }
 
-// Reads every text of a fixed-length string dataset with one H5Dread and
-// hands each to add, in row order, as a view that lives until add returns.
-// reserve learns the row count and an estimate of the bytes first.
-template <typename Reserve, typename Add>
-void forEachFixedString(const HdfId& dataset, const DatasetInfo& info, std::size_t count, Reserve reserve, Add add) {
-    const std::size_t length = info.typeSize;
-    const FixedTexts raw = readFixedTexts(dataset, info, count);
-    reserve(count, count * length);
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* text = raw.rows() + i * length;
-        add(std::string_view(text, trimmedLength(text, length, info.padding)));
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
@@ -260,10 +246,14 @@ std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& in
     if (info.variableString) {
         return readVariableLengthStrings(dataset, info, count, limit);
     }
+    const std::size_t length = info.typeSize;
+    const FixedTexts raw = readFixedTexts(dataset, info, count);
     std::vector<std::string> texts;
-    forEachFixedString(
-        dataset, info, count, [&](std::size_t rows, std::size_t) { texts.reserve(rows); },
-        [&](std::string_view text) { texts.emplace_back(text); });
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* text = raw.rows() + i * length;
+        texts.emplace_back(text, trimmedLength(text, length, info.padding));
+    }
     return texts;
 }
 

@@ -46,10 +46,6 @@ public:
         return Location{(slot & kCellSlot) != 0 ? CffZoneClass::Cell : CffZoneClass::Face,
                         std::size_t{slot & ~kCellSlot} - 1};
     }
-    std::optional<Location> find(std::int32_t id) const {
-        const Location at = locate(id);
-        return at.row == kNoRow ? std::nullopt : std::optional<Location>(at);
-    }
     // The row of id among the zones of zoneClass, or kNoRow when id is not a
     // zone of that class: the queries that name a class need no Location.
     std::size_t rowIn(CffZoneClass zoneClass, std::int32_t id) const {
