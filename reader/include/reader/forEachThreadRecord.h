@@ -16,8 +16,6 @@ namespace gtm::import {
 // A template, so that the caller's per-record work is compiled into the loop.
 template <typename Visit>
 void forEachThreadRecord(std::string_view text, Visit&& visit) {
-    constexpr std::string_view kOpener = kThreadOpener;
-
     // The first ")" at or after some earlier cursor. While it still lies at or
     // after the current cursor it is also the first one after the cursor, so
     // many openers that share one closer find it without searching again.
@@ -30,19 +28,19 @@ void forEachThreadRecord(std::string_view text, Visit&& visit) {
     for (;;) {
         // Openers nested back to back stand right where the search starts.
         std::size_t opener = from;
-        if (!text.substr(from).starts_with(kOpener)) {
+        if (!text.substr(from).starts_with(kThreadOpener)) {
             opener = findThreadOpener(text, from);
             if (opener == std::string_view::npos) {
                 break;
             }
         }
-        std::size_t cursor = opener + kOpener.size();
+        std::size_t cursor = opener + kThreadOpener.size();
 
         // Openers back to back: each body starts with the next opener, so
         // none names a zone, and the run holds no ")": once one ")" follows
         // the first, the whole run is passed over here, up to the last
         // opener, whose body is read below.
-        if (cursor < text.size() && text[cursor] == '(' && text.substr(cursor).starts_with(kOpener)) {
+        if (cursor < text.size() && text[cursor] == '(' && text.substr(cursor).starts_with(kThreadOpener)) {
             if (closer < cursor) {
                 closer = text.find(')', cursor);
             }
