@@ -17,6 +17,7 @@
 #include "cfflib/hdf/hdfStorage.h"
 #include "cfflib/hdf/hdfStringTypes.h"
 #include "cfflib/hdf/hdfVlenStrings.h"
+#include "cfflib/hdf/largeBlocks.h"
 #include "cfflib/hdf/readPlaced.h"
 
 namespace zelvor::hdf {
@@ -177,6 +178,9 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
 
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
     const auto read = [&](char* data) {
+        if (count >= kAdvisedForeignBytes) {
+            adviseHugePagesWithin(data, count);
+        }
         return count == 0 || readPlaced(dataset, H5T_NATIVE_UCHAR, H5P_DEFAULT, 1, 1, count, data);
     };
 #if defined(__cpp_lib_string_resize_and_overwrite)

@@ -41,4 +41,13 @@ void* mapLargeBlock(std::size_t bytes) {
 
 void unmapLargeBlock(void* block, std::size_t bytes) noexcept { ::munmap(block, roundedUp(bytes)); }
 
+void adviseHugePagesWithin(void* data, std::size_t bytes) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t start = roundedUp(address);
+    const std::uintptr_t end = (address + bytes) / kHugePageBytes * kHugePageBytes;
+    if (start < end) {
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+}
+
 }  // namespace zelvor::hdf

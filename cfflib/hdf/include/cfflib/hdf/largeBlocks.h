@@ -17,4 +17,14 @@ void* mapLargeBlock(std::size_t bytes);
 // bytes is the size the block was mapped with.
 void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
 
+// Memory the library does not map itself, such as a caller's string, is
+// advised page by page for the whole 2 MiB pages that lie inside it, and
+// nothing outside. Only for blocks of at least kAdvisedForeignBytes: glibc
+// serves those from a mapping of their own that goes back to the kernel when
+// freed (its threshold for that never rises above 32 MiB), so the advice does
+// not outlive the block in the host's heap. At 4 KiB a page, filling a block
+// of 148 MB faulted 36,000 times and took twice as long.
+inline constexpr std::size_t kAdvisedForeignBytes = std::size_t{32} << 20;
+void adviseHugePagesWithin(void* data, std::size_t bytes) noexcept;
+
 }  // namespace zelvor::hdf
