@@ -8,8 +8,9 @@ namespace cffbench {
 // The floor of a model build: opens the case file with the HDF5 C API and
 // reads every zone dataset and the two settings blocks the build parses
 // ("Thread Variables", "Tavorin Variables"), each with one H5Dread into one
-// buffer reused for all of them (variable-length strings are reclaimed
-// before the next read), and nothing else. Returns the bytes read.
+// buffer sized once for the largest of them and reused for all (variable-
+// length strings are reclaimed before the next read), and nothing else.
+// Returns the bytes read.
 std::size_t readCaseFloor(const std::string& path);
 
 }  // namespace cffbench
