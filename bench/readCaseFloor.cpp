@@ -64,9 +64,13 @@ std::optional<OpenDataset> openDataset(hid_t file, const char* path) {
 }
 
 // One buffer for all datasets of a file, sized once for the largest and never
-// cleared: H5Dread overwrites what it reads. Its whole 2 MiB pages are
-// advised for huge pages, as the build advises its large blocks: at 4 KiB a
-// page the floor of a million zones spent about half its time in page faults.
+// cleared: H5Dread overwrites what it reads. A buffer of 32 MiB or more has
+// its whole 2 MiB pages advised for huge pages, as the build advises a
+// settings block of that size: at 4 KiB a page the floor of a million zones
+// spent about half its time in page faults. A smaller one comes from malloc's
+// heap, warm after the first file; advice there made the heap's later pages
+// huge too, and the variable-length floor at 100,000 zones slower by up to a
+// half.
 class ReusedBuffer {
 public:
     explicit ReusedBuffer(std::size_t bytes) : capacity_(bytes + kLine), bytes_(new unsigned char[capacity_]) {
@@ -74,7 +78,7 @@ public:
         const auto first = reinterpret_cast<std::uintptr_t>(bytes_.get());
         const std::uintptr_t from = (first + kHugePage - 1) / kHugePage * kHugePage;
         const std::uintptr_t to = (first + capacity_) / kHugePage * kHugePage;
-        if (from < to) {
+        if (capacity_ >= kAdvisedBytes && from < to) {
             ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
         }
     }
@@ -93,6 +97,7 @@ public:
 
 private:
     static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kAdvisedBytes = std::size_t{32} << 20;
     std::size_t capacity_;
     std::unique_ptr<unsigned char[]> bytes_;
 };
