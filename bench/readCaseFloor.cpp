@@ -74,13 +74,16 @@ std::optional<OpenDataset> openDataset(hid_t file, const char* path) {
 class ReusedBuffer {
 public:
     explicit ReusedBuffer(std::size_t bytes) : capacity_(bytes + kLine), bytes_(new unsigned char[capacity_]) {
+        if (capacity_ < kAdvisedBytes) {
+            return;
+        }
+        // The whole pages inside the buffer only: the floor keeps to HDF5's C
+        // API and the C library, without the CFF library's helpers.
         constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
         const auto first = reinterpret_cast<std::uintptr_t>(bytes_.get());
         const std::uintptr_t from = (first + kHugePage - 1) / kHugePage * kHugePage;
         const std::uintptr_t to = (first + capacity_) / kHugePage * kHugePage;
-        if (capacity_ >= kAdvisedBytes && from < to) {
-            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-        }
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     }
 
     // The start for data stored at fileAddress, at the same place in a cache

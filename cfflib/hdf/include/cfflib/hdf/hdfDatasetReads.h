@@ -26,7 +26,9 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
 // The bytes of an unsigned 8-bit integer dataset, every value kept, into
 // bytes: its memory is reused, and bytes beyond its old length are not
 // cleared before the read overwrites them all (where the standard library has
-// std::string::resize_and_overwrite; else they are).
+// std::string::resize_and_overwrite; else they are). A block of
+// kAdvisedForeignBytes or more is read into huge pages where the system
+// allows them (adviseHugePagesWithin, largeBlocks.h).
 void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes);
 // The texts of a string dataset (fixed- or variable-length, as info says):
 // fixed-length ones trimmed by their padding, null variable-length ones empty.

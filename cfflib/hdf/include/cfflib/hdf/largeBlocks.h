@@ -8,8 +8,8 @@ namespace zelvor::hdf {
 // mapped from the kernel instead of taken from malloc's heap. Each is aligned
 // to 2 MiB and advised for transparent huge pages, so that filling it faults
 // once per 2 MiB instead of once per 4 KiB where the system allows huge pages
-// on request; the memory goes back to the kernel when the block is freed. The
-// host's heap and its allocator's settings are not touched.
+// on request; the memory goes back to the kernel when the block is freed.
+// These blocks touch neither the host's heap nor its allocator's settings.
 inline constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 
 // Throws std::bad_alloc when the kernel refuses the mapping.
