@@ -22,7 +22,8 @@ void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
 // nothing outside. Only for blocks of at least kAdvisedForeignBytes: glibc
 // serves those from a mapping of their own that goes back to the kernel when
 // freed (its threshold for that never rises above 32 MiB), so the advice does
-// not outlive the block in the host's heap. At 4 KiB a page, filling the
+// not outlive the block in the host's heap; under an allocator that keeps
+// such ranges for reuse, the advice stays on them. At 4 KiB a page, filling the
 // 148 MB settings block of a million-zone case faulted 36,000 times; with
 // the advice that build takes about three quarters of its time.
 inline constexpr std::size_t kAdvisedForeignBytes = std::size_t{32} << 20;
