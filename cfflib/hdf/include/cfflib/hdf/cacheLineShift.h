@@ -24,10 +24,15 @@ inline constexpr std::size_t kCacheLineBytes = 64;
 // does not matter.
 inline constexpr std::size_t kLinePlacedReadBytes = std::size_t{64} << 10;
 
-// Whether a copy of data at source into destination (addresses, or places
-// in a page) takes the slow band.
+// How many bytes destination's place in its page lies after source's
+// (addresses, or places in a page), 0 to kPageBytes - 1.
+constexpr std::size_t placeAfter(std::uint64_t source, std::uint64_t destination) noexcept {
+    return static_cast<std::size_t>((destination % kPageBytes + kPageBytes - source % kPageBytes) % kPageBytes);
+}
+
+// Whether a copy of data at source into destination takes the slow band.
 constexpr bool inSlowBand(std::uint64_t source, std::uint64_t destination) noexcept {
-    const std::uint64_t after = (destination % kPageBytes + kPageBytes - source % kPageBytes) % kPageBytes;
+    const std::size_t after = placeAfter(source, destination);
     return after > 0 && after < kSlowBandBytes;
 }
 
@@ -41,9 +46,7 @@ constexpr std::size_t cacheLineShift(std::uint64_t fileAddress, std::uintptr_t d
     if (!inSlowBand(fileAddress, destination)) {
         return 0;
     }
-    const auto after =
-        static_cast<std::size_t>((destination % kPageBytes + kPageBytes - fileAddress % kPageBytes) % kPageBytes);
-    return (kSlowBandBytes - after + step - 1) / step * step;
+    return (kSlowBandBytes - placeAfter(fileAddress, destination) + step - 1) / step * step;
 }
 
 }  // namespace zelvor::hdf
