@@ -20,7 +20,8 @@ constexpr std::int32_t kType = 1;
 
 template <typename Kind>
 std::string callLine(const char* operation, std::int32_t zoneId, Kind kind) {
-    return std::string(operation) + " " + std::to_string(zoneId) + " " + std::to_string(static_cast<std::int32_t>(kind));
+    return std::string(operation) + " " + std::to_string(zoneId) + " " +
+           std::to_string(static_cast<std::int32_t>(kind));
 }
 
 void appendIds(const std::optional<std::vector<std::int32_t>>& side, std::vector<std::int32_t>& ids) {

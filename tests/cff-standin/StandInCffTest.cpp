@@ -90,7 +90,7 @@ std::vector<std::string> callsWithFilledOutputs(const std::vector<std::string>& 
     return filled;
 }
 
-// The provider is asked for once and deleted last, and no output it got held
+// The provider is made first and deleted last, and no output it got held
 // anything.
 void expectProviderCallsClean(const std::vector<std::string>& calls) {
     ASSERT_FALSE(calls.empty()) << "the stand-in logged no call";
@@ -251,6 +251,8 @@ TEST_P(SettingsAgainstStandIn, GivesTheBlockAloneAndHandsOverAnEmptyText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsAgainstStandIn, testing::ValuesIn(kSettingsCases),
-                         [](const testing::TestParamInfo<SettingsCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<SettingsCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -44,7 +44,8 @@ std::string outcomeOf(Call&& call) {
 
 int run(const std::string& module, const std::string& operation, const std::string& caseFile) {
     gtm::host::PluginManager manager(module);
-    std::cout << "CFF library: " << cfftest::loadedStandIn("libzelvorfluidscffinterface.so", "cff_provider_stand_in") << '\n';
+    std::cout << "CFF library: " << cfftest::loadedStandIn("libzelvorfluidscffinterface.so", "cff_provider_stand_in")
+              << '\n';
     const gtm::host::ModelBuilderPtr reader = manager.createModelBuilder();
     if (operation == "build") {
         gtm::host::RecordingSink sink;
