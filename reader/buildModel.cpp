@@ -51,6 +51,11 @@ void foldZoneSize(const CffBase& provider, std::int32_t zoneId, std::int32_t& ma
 // them by reference for the length of one call, so one set serves all zones
 // and each keeps its capacity: no allocation per zone once the longest name
 // and the longest side list have been seen.
+//
+// Every string and list goes to the CFF library empty, here and for the zone
+// ids and the settings text: a library may add to an output it is handed and
+// leave one it has no value for as it is, so what an earlier zone or block
+// left in it would be read as this one's. clear() keeps the capacity.
 struct ZoneScratch {
     std::string name;
     std::string type;
@@ -104,6 +109,7 @@ struct CellPass {
 template <typename Pass>
 void reportZones(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
                  ZoneScratch& scratch, IModelSink& sink, std::int32_t& maximum) {
+    ids.clear();
     provider.listZoneIds(Pass::kZoneClass, ids);
     for (const std::int32_t id : ids) {
         if (Pass::excluded(provider, id) > 0) {
@@ -117,10 +123,9 @@ void reportZones(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vec
 // Adjacency and partners of every face zone, excluded ones included.
 void reportLinksAndPairs(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
                          ZoneScratch& scratch, IModelSink& sink) {
+    ids.clear();
     provider.listZoneIds(CffZoneClass::Face, ids);
     for (const std::int32_t id : ids) {
-        // The provider replaces the lists' contents; clearing first keeps
-        // them empty for a provider that appends.
         scratch.side0.clear();
         provider.getFaceCellZone0Ids(id, scratch.side0);
         for (const std::int32_t cellZone : scratch.side0) {
@@ -177,6 +182,7 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
     // Both scans read the same block of the open file: it is read once. The
     // ids are gathered as they come and made ascending and unique once.
     std::vector<std::int32_t> marked;
+    settings.clear();
     provider->readSettingsText(0, kTavorinVariablesBlock, settings, CffBase::_defaultSettingsPath);
     collectRecord69ZoneInText(settings, marked);
     collectDualCellZonesInText(settings, marked);

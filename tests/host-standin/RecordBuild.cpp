@@ -1,29 +1,16 @@
 #include "tests/host-standin/RecordBuild.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 
 #include "cff-location-model/host/PluginManager.h"
 #include "cff-location-model/host/RecordingSink.h"
+#include "tests/support/loadedStandIn.h"
 
 namespace cfftest {
 namespace {
 
 constexpr const char* kLocationModelPrefix = "libLocationModel: ";
 constexpr const char* kBuiltPrefix = "buildModel: ";
-
-// Asks the dynamic linker for the libLocationModel already loaded (by
-// soname), without loading one, and looks for the stand-in's marker in it.
-std::string loadedLocationModel() {
-    void* const handle = dlopen("libLocationModel.so", RTLD_LAZY | RTLD_NOLOAD);
-    if (handle == nullptr) {
-        return "none";
-    }
-    const bool standIn = dlsym(handle, "cff_location_model_stand_in") != nullptr;
-    dlclose(handle);
-    return standIn ? "stand-in" : "own";
-}
 
 std::string afterPrefix(const std::string& line, const std::string& prefix) {
     if (line.rfind(prefix, 0) != 0) {
@@ -37,7 +24,7 @@ std::string afterPrefix(const std::string& line, const std::string& prefix) {
 RecordedBuild recordBuild(const std::string& modulePath, const std::string& caseFile) {
     RecordedBuild result;
     gtm::host::PluginManager manager(modulePath);
-    result.locationModel = loadedLocationModel();
+    result.locationModel = loadedStandIn("libLocationModel.so", "cff_location_model_stand_in");
     gtm::host::RecordingSink sink;
     {
         const gtm::host::ModelBuilderPtr builder = manager.createModelBuilder();
