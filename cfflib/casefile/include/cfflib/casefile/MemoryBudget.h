@@ -40,5 +40,8 @@ std::uint64_t integerReadBytes(std::uint64_t elements, std::uint64_t memoryWidth
 // Texts: the buffer HDF5 fills (textBytes), one copy of it, and per row the
 // larger of an owned string, a view or an offset with a pointer.
 std::uint64_t textReadBytes(std::uint64_t rows, std::uint64_t textBytes) noexcept;
+// One text read into the caller's buffer: copies times the text (the text
+// and what the caller builds from it) and the chunk HDF5 decodes into.
+std::uint64_t parsedTextReadBytes(std::uint64_t textBytes, std::uint64_t copies, std::uint64_t chunkBytes) noexcept;
 
 }  // namespace zelvor
