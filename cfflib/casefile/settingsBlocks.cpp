@@ -1,19 +1,10 @@
 #include "cfflib/casefile/settingsBlocks.h"
 
-#include <cstdint>
-
+#include "cfflib/casefile/MemoryBudget.h"
 #include "cfflib/casefile/datasetSummary.h"
 
 namespace zelvor {
 namespace {
-
-// What a settings read takes from the file's memory budget, in multiples of
-// its text: the text itself, and twice as much again for what a reader
-// builds from it. The reader holds no parse of a settings text that takes
-// more than twice the text beyond the text, and it sees only the provider,
-// not the budget: charging the read for both keeps the whole build within
-// the budget, or refuses the block before its text is read.
-constexpr std::uint64_t kSettingsTextCopies = 3;
 
 bool isByteArray(const hdf::DatasetInfo& info) {
     return info.dataClass == hdf::DataClass::Integer && !info.isSigned && info.typeSize == 1 &&
@@ -56,7 +47,7 @@ bool readSettingsBlock(const LayoutReader& layout, const std::string& groupPath,
         return false;
     }
     const LayoutReader::Dataset block = acceptedBlock(layout, std::move(*found));
-    layout.readText(block, kSettingsTextCopies, text);
+    layout.readText(block, MemoryBudget::kSettingsTextCopies, text);
     return true;
 }
 

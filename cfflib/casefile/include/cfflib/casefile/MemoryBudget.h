@@ -17,6 +17,13 @@ public:
     static constexpr std::uint64_t kExpansion = 1100;  // about the most deflate packs into one byte
     static constexpr std::uint64_t kAllowance = std::uint64_t{16} << 20;
     static constexpr std::uint64_t kSingleReadLimit = std::uint64_t{4} << 30;
+    // What a settings read takes, in multiples of its text: the text itself,
+    // and twice as much again for what a reader builds from it. No parse of
+    // a settings text holds more than twice the text beyond the text, and the
+    // reader sees only the provider, not the budget: charging the read for
+    // both keeps the whole build within the budget, or refuses the block
+    // before its text is read.
+    static constexpr std::uint64_t kSettingsTextCopies = 3;
 
     explicit MemoryBudget(std::uint64_t fileBytes) noexcept : fileBytes_(fileBytes) {}
 
