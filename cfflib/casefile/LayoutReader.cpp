@@ -203,9 +203,9 @@ std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
     return fileBytes_ + sizeof(char*);
 }
 
-// countedBytes is what a read of fixed-length texts, of bytes or of the
-// single text of a scalar takes: at most what textBytes counts, so it is
-// taken before the read.
+// countedBytes is what the read takes when the size of its texts is bounded
+// before it (fixed-length texts, a byte block, the one text of a scalar,
+// each at most textBytes): it is taken from the budget first.
 template <typename Read>
 auto LayoutReader::readTexts(const Dataset& dataset, std::uint64_t countedBytes, Read read) const {
     // Variable-length texts may take what a sound file can hold: HDF5

@@ -84,7 +84,8 @@ StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info
     // Uninitialised: H5Dread writes every byte of the rows.
     StringColumn::Bytes bytes(count * stride);
     readWhole(dataset, fixedStringType(info).get(), H5P_DEFAULT, bytes.data());
-    std::vector<std::size_t> lengths(count);
+    // Uninitialised: every row's length is set below.
+    StringColumn::Marks lengths(count);
     for (std::size_t row = 0; row < count; ++row) {
         lengths[row] = trimmedLength(bytes.data() + row * stride, stride, info.padding);
     }

@@ -45,7 +45,8 @@ StringColumn readVariableLengthStringColumn(const HdfId& dataset, const DatasetI
     std::vector<const char*, UninitialisedAllocator<const char*>> pointers(count);
     readThroughArena(dataset, info, arena, limit, pointers.data());
 
-    std::vector<std::size_t> ends(count);
+    // Uninitialised: every row's end is set below.
+    StringColumn::Marks ends(count);
     std::size_t end = 0;
     for (std::size_t row = 0; row < count; ++row) {
         end += lengthOf(pointers[row]);

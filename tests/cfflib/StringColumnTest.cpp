@@ -102,9 +102,9 @@ TEST(StringColumn, BothFormsHandBackEveryRowOfALargeColumn) {
     constexpr std::size_t kRows = (std::size_t{1} << 19) + 3;
 
     StringColumn::Bytes rows(kRows * kStride);
-    std::vector<std::size_t> lengths(kRows);
+    StringColumn::Marks lengths(kRows);
     StringColumn::Bytes texts;
-    std::vector<std::size_t> ends(kRows);
+    StringColumn::Marks ends(kRows);
     for (std::size_t row = 0; row < kRows; ++row) {
         const std::string text = textAt(row);
         text.copy(rows.data() + row * kStride, text.size());

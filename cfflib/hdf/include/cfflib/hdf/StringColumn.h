@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "cfflib/hdf/IntegerColumn.h"
 #include "cfflib/hdf/UninitialisedAllocator.h"
 
 namespace zelvor::hdf {
@@ -19,18 +20,17 @@ namespace zelvor::hdf {
 class StringColumn {
 public:
     using Bytes = std::vector<char, UninitialisedAllocator<char>>;
+    using Marks = IntegerColumn<std::size_t>;
 
     StringColumn() = default;
 
     // bytes holds lengths.size() rows of stride bytes (stride at least 1);
     // each length is at most stride.
-    static StringColumn padded(Bytes bytes, std::size_t stride, std::vector<std::size_t> lengths) {
+    static StringColumn padded(Bytes bytes, std::size_t stride, Marks lengths) {
         return StringColumn(std::move(bytes), stride, std::move(lengths));
     }
     // ends ascend; the last is at most bytes.size().
-    static StringColumn packed(Bytes bytes, std::vector<std::size_t> ends) {
-        return StringColumn(std::move(bytes), 0, std::move(ends));
-    }
+    static StringColumn packed(Bytes bytes, Marks ends) { return StringColumn(std::move(bytes), 0, std::move(ends)); }
 
     std::size_t size() const noexcept { return marks_.size(); }
     bool empty() const noexcept { return marks_.empty(); }
@@ -43,12 +43,12 @@ public:
     }
 
 private:
-    StringColumn(Bytes bytes, std::size_t stride, std::vector<std::size_t> marks)
+    StringColumn(Bytes bytes, std::size_t stride, Marks marks)
         : bytes_(std::move(bytes)), stride_(stride), marks_(std::move(marks)) {}
 
     Bytes bytes_;
     std::size_t stride_ = 0;  // 0: packed
-    std::vector<std::size_t> marks_;
+    Marks marks_;
 };
 
 }  // namespace zelvor::hdf
