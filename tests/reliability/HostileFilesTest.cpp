@@ -25,7 +25,7 @@ namespace {
 constexpr int kWatchdogSeconds = 60;
 constexpr long kAllowanceKb = 1024 * 1024;  // 1 GiB besides 1,100 x the file
 // What cff-model holds besides the reads the budget counts: its code, HDF5's
-// caches and the model it prints (about 16 MiB for a small case).
+// caches and the model it prints.
 constexpr long kProcessKb = 32 * 1024;
 
 #ifdef CFF_SANITIZED
@@ -128,9 +128,10 @@ const Hostile kHostileFiles[] = {
     {"sparse-uint64-side-list", "/zones/face/cells0: "},
     {"sparse-contiguous-names", "/zones/face/name: "},
     {"contiguous-names-unallocated", "the dataset's data is not allocated in the file"},
-    // Once 654 MiB for a file of 0.14 MB: a gzip-chunked text of 128 MB,
-    // read and parsed whole. A settings read takes its text and what the
-    // reader builds from it from the budget, and is refused before it reads.
+    // Once read and parsed whole, several times the budget of their file: a
+    // gzip-chunked settings text of 128 MB. A settings read takes its text
+    // and what the reader builds from it from the budget, and is refused
+    // before it reads.
     {"tavorin-variables-of-128-mb", "/settings/Tavorin Variables: reading it needs", false, true},
     {"thread-variables-of-128-mb", "/settings/Thread Variables: reading it needs", false, true},
     {"settings-just-past-the-budget", "/settings/Tavorin Variables: reading it needs", false, true},
