@@ -8,8 +8,6 @@
 namespace zelvor {
 namespace {
 
-constexpr std::ptrdiff_t kShortSideList = 16;
-
 // The rows of side-list values that belong to one face zone.
 void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t side, std::vector<std::int32_t>& out) {
     out.clear();
@@ -18,17 +16,8 @@ void sideList(const ZoneTables& tables, std::int32_t faceZoneId, std::size_t sid
     if (row == ZoneTables::kNoRow || offsets.empty()) {
         return;
     }
-    // A face zone has a cell zone or two on a side: such a list is copied
-    // element by element into the caller's room, without a call to memmove.
-    const std::int32_t* first = tables.face.cells[side].data() + offsets[row];
-    const std::int32_t* last = tables.face.cells[side].data() + offsets[row + 1];
-    if (last - first > kShortSideList) {
-        out.insert(out.end(), first, last);
-        return;
-    }
-    for (; first != last; ++first) {
-        out.push_back(*first);
-    }
+    const std::int32_t* cells = tables.face.cells[side].data();
+    out.assign(cells + offsets[row], cells + offsets[row + 1]);
 }
 
 // One value of a row-major info column of width values per row; 0 for an id
@@ -87,9 +76,9 @@ void CffBase::getZoneSizeInfo(std::int32_t zoneId, CffZoneSizeType kind, std::ui
 void CffBase::getZoneStringInfo(std::int32_t zoneId, CffZoneStringInfoType kind, std::string& text) const {
     const ZoneTables::Location at = tables_->locate(zoneId);
     const ZoneColumns& table = tables_->columns(at.zoneClass);
-    const StringColumn* column = kind == CffZoneStringInfoType::Name   ? &table.names
-                                 : kind == CffZoneStringInfoType::Type ? &table.types
-                                                                       : nullptr;
+    const hdf::StringColumn* column = kind == CffZoneStringInfoType::Name   ? &table.names
+                                      : kind == CffZoneStringInfoType::Type ? &table.types
+                                                                            : nullptr;
     // One write of the output, straight from the column's bytes.
     if (at.row != ZoneTables::kNoRow && column != nullptr && !column->empty()) {
         text.assign((*column)[at.row]);

@@ -203,19 +203,21 @@ std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
     return fileBytes_ + sizeof(char*);
 }
 
+// countedBytes is what the read takes when the size of its texts is bounded
+// before it (fixed-length texts, a byte block, the one text of a scalar,
+// each at most textBytes): it is taken from the budget first.
 template <typename Read>
-auto LayoutReader::readTexts(const Dataset& dataset, Read read) const {
+auto LayoutReader::readTexts(const Dataset& dataset, std::uint64_t countedBytes, Read read) const {
     // Variable-length texts may take what a sound file can hold: HDF5
     // counts a terminating NUL per text that the file does not store.
     const std::uint64_t heapLimit = fileBytes_ + dataset.elements;
     hdf::TextLimit limit{heapLimit, 0};
-    // Fixed-length texts and the single text of a scalar take at most what
-    // is counted here. (HDF5 1.10 crashes when asked for the heap bytes of a
-    // scalar dataset, so the bound is the file.)
+    // (HDF5 1.10 crashes when asked for the heap bytes of a scalar dataset,
+    // so a scalar's bound is the file.)
     const bool counted = !dataset.info.variableString || dataset.info.space == hdf::SpaceKind::Scalar;
     const std::uint64_t pointers = integerReadBytes(dataset.elements, sizeof(char*));
     if (counted) {
-        takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
+        takeMemory(dataset, countedBytes);
     } else {
         // Other variable-length texts are counted as HDF5 allocates them:
         // the read also stops at the text that would pass what the budget
@@ -247,20 +249,17 @@ hdf::IntegerColumn<std::uint64_t> LayoutReader::readUInt64(const Dataset& datase
     return guardedRead(*this, dataset, [&] { return hdf::readUInt64(dataset.id, dataset.elements); });
 }
 
-void LayoutReader::readBytes(const Dataset& dataset, std::string& bytes) const {
-    takeMemory(dataset, integerReadBytes(dataset.elements, 1));
-    guardedRead(*this, dataset, [&] { hdf::readBytes(dataset.id, dataset.elements, bytes); });
-}
-
-std::vector<std::string> LayoutReader::readStrings(const Dataset& dataset) const {
-    return readTexts(dataset, [&](hdf::TextLimit& limit) {
-        return hdf::readStrings(dataset.id, dataset.info, dataset.elements, limit);
+hdf::StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
+    return readTexts(dataset, textReadBytes(dataset.elements, textBytes(dataset)), [&](hdf::TextLimit& limit) {
+        return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements, limit);
     });
 }
 
-StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
-    return readTexts(dataset, [&](hdf::TextLimit& limit) {
-        return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements, limit);
+void LayoutReader::readText(const Dataset& dataset, std::uint64_t copies, std::string& text) const {
+    const std::uint64_t bytes = parsedTextReadBytes(textBytes(dataset), copies, dataset.storage.chunkBytes);
+    readTexts(dataset, bytes, [&](hdf::TextLimit& limit) {
+        hdf::readText(dataset.id, dataset.info, dataset.elements, limit, text);
+        return true;
     });
 }
 

@@ -52,4 +52,8 @@ std::uint64_t textReadBytes(std::uint64_t rows, std::uint64_t textBytes) noexcep
     return saturatingSum(saturatingProduct(textBytes, 2), saturatingProduct(rows, kRowBytes));
 }
 
+std::uint64_t parsedTextReadBytes(std::uint64_t textBytes, std::uint64_t copies, std::uint64_t chunkBytes) noexcept {
+    return saturatingSum(saturatingProduct(textBytes, copies), chunkBytes);
+}
+
 }  // namespace zelvor

@@ -34,9 +34,11 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
             largest = std::max<std::int64_t>(largest, *high);
         }
     }
+    // A slot holds a position plus one, so the positions must stay below the
+    // largest slot value.
     const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
     const bool dense =
-        span <= total * kSlotsPerZone + kSlotAllowance && face.rows() < kMostSlotRows && cell.rows() < kMostSlotRows;
+        span <= total * kSlotsPerZone + kSlotAllowance && total < std::numeric_limits<std::uint32_t>::max();
 
     if (dense) {
         firstId_ = smallest;
@@ -44,11 +46,10 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
         for (std::size_t position = 0; position < total; ++position) {
             const std::int32_t id = idAt(position);
             std::uint32_t& slot = slots_[static_cast<std::size_t>(id - firstId_)];
-            const Location at = locationOf(position);
             if (slot != 0) {
-                return Duplicate{id, locate(id), at};
+                return Duplicate{id, locationOf(slot - 1), locationOf(position)};
             }
-            slot = static_cast<std::uint32_t>(at.row + 1) | (at.zoneClass == CffZoneClass::Cell ? kCellSlot : 0);
+            slot = static_cast<std::uint32_t>(position + 1);
         }
         return std::nullopt;
     }
@@ -62,16 +63,6 @@ std::optional<ZoneTables::Duplicate> ZoneTables::buildIndex() {
         }
     }
     return std::nullopt;
-}
-
-ZoneTables::Location ZoneTables::locateSparse(std::int32_t id) const {
-    const auto it = sparse_.find(id);
-    return it == sparse_.end() ? Location{CffZoneClass::Face, kNoRow} : locationOf(it->second);
-}
-
-std::size_t ZoneTables::rowInSparse(CffZoneClass zoneClass, std::int32_t id) const {
-    const Location at = locateSparse(id);
-    return at.zoneClass == zoneClass ? at.row : kNoRow;
 }
 
 }  // namespace zelvor

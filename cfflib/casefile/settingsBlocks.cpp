@@ -1,5 +1,6 @@
 #include "cfflib/casefile/settingsBlocks.h"
 
+#include "cfflib/casefile/MemoryBudget.h"
 #include "cfflib/casefile/datasetSummary.h"
 
 namespace zelvor {
@@ -46,11 +47,7 @@ bool readSettingsBlock(const LayoutReader& layout, const std::string& groupPath,
         return false;
     }
     const LayoutReader::Dataset block = acceptedBlock(layout, std::move(*found));
-    if (isByteArray(block.info)) {
-        layout.readBytes(block, text);
-    } else {
-        text = std::move(layout.readStrings(block).front());
-    }
+    layout.readText(block, MemoryBudget::kSettingsTextCopies, text);
     return true;
 }
 

@@ -1,16 +1,18 @@
-#include "cfflib/hdf/HdfVlenArena.h"
+#include "HdfVlenArena.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "resizeForOverwrite.h"
 
 namespace zelvor::hdf {
+namespace {
+
+constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
+
+}  // namespace
 
 bool HdfVlenArena::install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
-
-void HdfVlenArena::rewind() noexcept {
-    if (!blocks_.empty()) {
-        startBlock(0);
-    }
-}
 
 void* HdfVlenArena::allocate(std::size_t bytes, void* self) noexcept {
     try {
@@ -20,36 +22,29 @@ void* HdfVlenArena::allocate(std::size_t bytes, void* self) noexcept {
     }
 }
 
-void HdfVlenArena::startBlock(std::size_t block) noexcept {
-    current_ = block;
-    at_ = blocks_[block].data();
-    left_ = blocks_[block].size();
-}
-
 void* HdfVlenArena::take(std::size_t bytes) {
     claimed_ += bytes;
     if (claimed_ > limit_) {
         refused_ = true;
         return nullptr;
     }
-    // Texts need no alignment (HDF5 copies their bytes in), so they lie back
-    // to back and a piece's texts take as few cache lines as they can.
-    if (at_ == nullptr || bytes > left_) {
-        std::size_t next = at_ == nullptr ? 0 : current_ + 1;
-        while (next < blocks_.size() && blocks_[next].size() < bytes) {
-            ++next;
-        }
-        if (next == blocks_.size()) {
-            // Blocks double as the texts come, but never beyond what the
-            // limit still allows.
-            const std::size_t doubled = blocks_.empty() ? firstBlock_ : blocks_.back().size() * 2;
-            const std::uint64_t allowed = limit_ - claimed_ + bytes;
-            const std::size_t size = std::max(std::max<std::size_t>(bytes, 1),
-                                              static_cast<std::size_t>(std::min<std::uint64_t>(doubled, allowed)));
-            // Left uninitialised: HDF5 writes every string it asks room for.
-            blocks_.emplace_back(size);
-        }
-        startBlock(next);
+    if (target_ != nullptr) {
+        std::string& target = *std::exchange(target_, nullptr);
+        resizeForOverwrite(target, bytes);
+        return target.data();
+    }
+    if (bytes > left_) {
+        // Blocks double as the texts come, but never beyond what the limit
+        // still allows. Texts need no alignment: HDF5 copies their bytes in.
+        const std::size_t doubled = blocks_.empty() ? kFirstBlockBytes : 2 * lastBlock_;
+        const std::uint64_t allowed = limit_ - claimed_ + bytes;
+        const std::size_t size =
+            std::max({bytes, std::size_t{1}, static_cast<std::size_t>(std::min<std::uint64_t>(doubled, allowed))});
+        // Uninitialised: HDF5 writes every string it asks room for.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        at_ = blocks_.back().get();
+        left_ = size;
+        lastBlock_ = size;
     }
     char* taken = at_;
     at_ += bytes;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cfflib/hdf/HdfError.h"
-#include "cfflib/hdf/dataspaceExtent.h"
-#include "cfflib/hdf/hdfStringTypes.h"
+#include "dataspaceExtent.h"
+#include "hdfStringTypes.h"
 
 namespace zelvor::hdf {
 namespace {

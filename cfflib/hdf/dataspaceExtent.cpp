@@ -1,4 +1,4 @@
-#include "cfflib/hdf/dataspaceExtent.h"
+#include "dataspaceExtent.h"
 
 #include <cstddef>
 

@@ -1,24 +1,14 @@
 #include "cfflib/hdf/hdfDatasetReads.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
-#include <exception>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "cfflib/hdf/HdfError.h"
-#include "cfflib/hdf/UninitialisedAllocator.h"
-#include "cfflib/hdf/cacheLineShift.h"
-#include "cfflib/hdf/dataspaceExtent.h"
-#include "cfflib/hdf/hdfStorage.h"
-#include "cfflib/hdf/hdfStringTypes.h"
-#include "cfflib/hdf/hdfVlenStrings.h"
-#include "cfflib/hdf/largeBlocks.h"
-#include "cfflib/hdf/readPlaced.h"
+#include "dataspaceExtent.h"
+#include "hdfReadWhole.h"
+#include "hdfStringTypes.h"
+#include "hdfVlenStrings.h"
+#include "resizeForOverwrite.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -53,59 +43,69 @@ IntegerColumn<T> readIntegers(const HdfId& dataset, std::size_t count, hid_t mem
         return values;
     }
     bool outOfRange = false;
-    HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
+    const HdfId dxpl = HdfId::propertyList(H5Pcreate(H5P_DATASET_XFER));
     if (!dxpl.valid() || H5Pset_type_conv_cb(dxpl.get(), &abortOnRange, &outOfRange) < 0) {
         throwHdfFailure("preparing a read");
     }
     values.resize(count);
-    if (!readPlaced(dataset, memoryType, dxpl.get(), sizeof(T), alignof(T), count,
-                    reinterpret_cast<char*>(values.data()))) {
+    try {
+        readWhole(dataset, memoryType, dxpl.get(), values.data());
+    } catch (const HdfError&) {
         if (outOfRange) {
-            H5Eclear2(H5E_DEFAULT);
             throw HdfError(HdfError::Kind::OutOfRange, std::string("a stored value does not fit ") + typeName);
         }
-        throwHdfFailure("H5Dread");
+        throw;
     }
     return values;
 }
 
-// The end of a null-padded text of length bytes: past its last byte that is
-// not NUL. Eight bytes are looked at in one step from the end; in the first
-// word that holds a byte other than NUL, the count of leading zero bits of
-// its little-endian value gives the NULs behind the text. Names are mostly
-// far shorter than the longest one, which sets the length.
-std::size_t endBeforeNulPadding(const char* text, std::size_t length) {
-    std::size_t end = length;
-    while (end >= sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text + end - sizeof word, sizeof word);
-        if constexpr (std::endian::native == std::endian::big) {
-            word = std::byteswap(word);
-        }
-        if (word != 0) {
-            return end - static_cast<std::size_t>(std::countl_zero(word)) / 8;
-        }
-        end -= sizeof word;
+// The length of a fixed-length text without its padding: up to the first
+// NUL of a null-terminated text, before the trailing NULs or blanks of a
+// padded one (NULs and blanks inside it are text).
+std::size_t trimmedLength(const char* text, std::size_t length, StringPadding padding) {
+    if (padding == StringPadding::NullTerm) {
+        const void* nul = std::memchr(text, '\0', length);
+        return nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text);
     }
-    while (end > 0 && text[end - 1] == '\0') --end;
+    const char pad = padding == StringPadding::SpacePad ? ' ' : '\0';
+    std::size_t end = length;
+    while (end > 0 && text[end - 1] == pad) --end;
     return end;
 }
 
-// The length of a fixed-length text without its padding.
-std::size_t trimmedLength(const char* text, std::size_t length, StringPadding padding) {
-    std::size_t end = length;
-    switch (padding) {
-        case StringPadding::NullTerm: {
-            const void* nul = std::memchr(text, '\0', length);
-            end = nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-            break;
-        }
-        case StringPadding::NullPad: end = endBeforeNulPadding(text, length); break;
-        case StringPadding::SpacePad:
-            while (end > 0 && text[end - 1] == ' ') --end;
-            break;
+// The memory type of a fixed-length read: the file's length, padding and
+// character set, so that HDF5 copies the bytes as they are stored.
+HdfId fixedStringType(const DatasetInfo& info) { return makeStringType(info.typeSize, info.padding, info.charset); }
+
+// The buffer HDF5 fills with the rows becomes the column as it is: each row
+// keeps its place and its padding, and only its trimmed length is recorded.
+StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
+    const std::size_t stride = info.typeSize;
+    // Uninitialised: H5Dread writes every byte of the rows.
+    StringColumn::Bytes bytes(count * stride);
+    readWhole(dataset, fixedStringType(info).get(), H5P_DEFAULT, bytes.data());
+    // Uninitialised: every row's length is set below.
+    StringColumn::Marks lengths(count);
+    for (std::size_t row = 0; row < count; ++row) {
+        lengths[row] = trimmedLength(bytes.data() + row * stride, stride, info.padding);
     }
-    return end;
+    return StringColumn::padded(std::move(bytes), stride, std::move(lengths));
+}
+
+void readTextInto(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit,
+                  std::string& text) {
+    if (info.dataClass != DataClass::String) {
+        resizeForOverwrite(text, count);
+        if (count > 0) {
+            readWhole(dataset, H5T_NATIVE_UCHAR, H5P_DEFAULT, text.data());
+        }
+    } else if (info.variableString) {
+        readVariableLengthText(dataset, info, limit, text);
+    } else {
+        resizeForOverwrite(text, info.typeSize);
+        readWhole(dataset, fixedStringType(info).get(), H5P_DEFAULT, text.data());
+        text.resize(trimmedLength(text.data(), text.size(), info.padding));
+    }
 }
 
 }  // namespace
@@ -176,127 +176,6 @@ IntegerColumn<std::uint64_t> readUInt64(const HdfId& dataset, std::size_t count)
     return readIntegers<std::uint64_t>(dataset, count, H5T_NATIVE_UINT64, "a 64-bit unsigned integer");
 }
 
-void readBytes(const HdfId& dataset, std::size_t count, std::string& bytes) {
-    const auto read = [&](char* data) {
-        if (count >= kAdvisedForeignBytes) {
-            adviseHugePagesWithin(data, count);
-        }
-        return count == 0 || readPlaced(dataset, H5T_NATIVE_UCHAR, H5P_DEFAULT, 1, 1, count, data);
-    };
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    // Bytes past the old length are not cleared first: H5Dread writes them
-    // all. A block of many megabytes is otherwise written twice.
-    // The callback may not throw: a failure to prepare the read crosses it
-    // as an exception_ptr.
-    bool done = false;
-    std::exception_ptr failure;
-    bytes.resize_and_overwrite(count, [&](char* data, std::size_t) noexcept {
-        try {
-            done = read(data);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        return done ? count : 0;
-    });
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-#else
-    bytes.resize(count);
-    const bool done = read(bytes.data());
-    bytes.resize(done ? count : 0);
-#endif
-    if (!done) {
-        throwHdfFailure("H5Dread");
-    }
-}
-
-namespace {
-
-// The texts of a fixed-length string dataset as one H5Dread leaves them:
-// count times the type's size, padding included, from rows() on. A large
-// read's rows start up to a cache line into the buffer, where the copy out of
-// the page cache is fast for them (cacheLineShift.h): nothing moves after the
-// read. The memory type takes the file's character set (HDF5 will not
-// convert between ASCII and UTF-8 strings), length and padding.
-struct FixedTexts {
-    StringColumn::Bytes bytes;
-    std::size_t start = 0;
-
-    const char* rows() const noexcept { return bytes.data() + start; }
-};
-
-FixedTexts readFixedTexts(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
-    const HdfId memoryType = makeStringType(info.typeSize, info.padding, info.charset);
-    const std::optional<std::uint64_t> address = placementAddress(dataset, count * info.typeSize);
-    // Left uninitialised: H5Dread writes every byte of the rows.
-    FixedTexts texts{StringColumn::Bytes(count * info.typeSize + (address ? kCacheLineBytes : 0))};
-    if (address) {
-        texts.start = cacheLineShift(*address, reinterpret_cast<std::uintptr_t>(texts.bytes.data()), 1);
-    }
-    if (H5Dread(dataset.get(), memoryType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.bytes.data() + texts.start) < 0) {
-        throwHdfFailure("H5Dread");
-    }
-    return texts;
-}
-
-}  // namespace
-
-std::vector<std::string> readStrings(const HdfId& dataset, const DatasetInfo& info, std::size_t count,
-                                     TextLimit& limit) {
-    if (count == 0) {
-        return {};
-    }
-    if (info.variableString) {
-        return readVariableLengthStrings(dataset, info, count, limit);
-    }
-    const std::size_t length = info.typeSize;
-    const FixedTexts raw = readFixedTexts(dataset, info, count);
-    std::vector<std::string> texts;
-    texts.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* text = raw.rows() + i * length;
-        texts.emplace_back(text, trimmedLength(text, length, info.padding));
-    }
-    return texts;
-}
-
-namespace {
-
-// The buffer HDF5 fills with fixed-length texts becomes the column as it is:
-// each row keeps its place and its padding, and only its trimmed length,
-// lengthOf(start of the row), is recorded, so no text is moved. Reading a
-// large column a piece at a time, to take the lengths while each piece is in
-// cache, measured slower than one read and one pass.
-template <typename LengthOf>
-StringColumn readPaddedColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, LengthOf lengthOf) {
-    FixedTexts texts = readFixedTexts(dataset, info, count);
-    StringColumn column = StringColumn::padded(std::move(texts.bytes), info.typeSize, count, texts.start);
-    column.fillLengths(lengthOf);
-    return column;
-}
-
-// The padding decided once for the column, so that each row's loop is the
-// one trimming rule alone.
-StringColumn readFixedStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count) {
-    const std::size_t length = info.typeSize;
-    switch (info.padding) {
-        case StringPadding::NullPad:
-            return readPaddedColumn(dataset, info, count,
-                                    [length](const char* text) { return endBeforeNulPadding(text, length); });
-        case StringPadding::NullTerm:
-            return readPaddedColumn(dataset, info, count, [length](const char* text) {
-                return trimmedLength(text, length, StringPadding::NullTerm);
-            });
-        case StringPadding::SpacePad: break;
-    }
-    return readPaddedColumn(dataset, info, count, [length](const char* text) {
-        return trimmedLength(text, length, StringPadding::SpacePad);
-    });
-}
-
-}  // namespace
-
 StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit) {
     if (count == 0) {
         return StringColumn();
@@ -305,6 +184,15 @@ StringColumn readStringColumn(const HdfId& dataset, const DatasetInfo& info, std
         return readVariableLengthStringColumn(dataset, info, count, limit);
     }
     return readFixedStringColumn(dataset, info, count);
+}
+
+void readText(const HdfId& dataset, const DatasetInfo& info, std::size_t count, TextLimit& limit, std::string& text) {
+    try {
+        readTextInto(dataset, info, count, limit, text);
+    } catch (...) {
+        text.clear();
+        throw;
+    }
 }
 
 }  // namespace zelvor::hdf

@@ -1,9 +1,9 @@
 #include "cfflib/hdf/hdfStorage.h"
 
 #include <array>
+#include <limits>
 
 #include "cfflib/hdf/HdfError.h"
-#include "cfflib/hdf/hdfStringTypes.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -51,6 +51,35 @@ StorageFilter describeFilter(hid_t dcpl, unsigned index) {
     return filter;
 }
 
+// Where contiguous data starts in the file, when it is allocated.
+std::optional<std::uint64_t> contiguousAddress(const HdfId& dataset) {
+    const haddr_t address = H5Dget_offset(dataset.get());
+    H5Eclear2(H5E_DEFAULT);
+    if (address == HADDR_UNDEF) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+// The bytes of one chunk of elementBytes-byte elements, saturating.
+std::uint64_t chunkBytesOf(hid_t dcpl, std::uint64_t elementBytes) {
+    const int rank = H5Pget_chunk(dcpl, 0, nullptr);
+    if (rank < 0) {
+        throwHdfFailure("H5Pget_chunk");
+    }
+    std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+    if (rank > 0 && H5Pget_chunk(dcpl, rank, dims.data()) < 0) {
+        throwHdfFailure("H5Pget_chunk");
+    }
+    std::uint64_t bytes = elementBytes;
+    for (const hsize_t d : dims) {
+        bytes = d != 0 && bytes > std::numeric_limits<std::uint64_t>::max() / d
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : bytes * d;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool filterDecodes(int id) {
@@ -62,15 +91,6 @@ bool filterDecodes(int id) {
                          (info & H5Z_FILTER_CONFIG_DECODE_ENABLED) != 0;
     H5Eclear2(H5E_DEFAULT);
     return decodes;
-}
-
-std::optional<std::uint64_t> contiguousAddress(const HdfId& dataset) {
-    const haddr_t address = H5Dget_offset(dataset.get());
-    H5Eclear2(H5E_DEFAULT);
-    if (address == HADDR_UNDEF) {
-        return std::nullopt;
-    }
-    return address;
 }
 
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info) {
@@ -89,6 +109,9 @@ DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info) {
         storage.address = contiguousAddress(dataset);
     }
     storage.fileElementBytes = info.variableString ? heapReferenceBytes(dataset) : info.typeSize;
+    if (storage.kind == StorageKind::Chunked) {
+        storage.chunkBytes = chunkBytesOf(dcpl.get(), storage.fileElementBytes);
+    }
     const int filterCount = H5Pget_nfilters(dcpl.get());
     if (filterCount < 0) {
         throwHdfFailure("H5Pget_nfilters");

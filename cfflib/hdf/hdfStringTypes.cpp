@@ -1,4 +1,4 @@
-#include "cfflib/hdf/hdfStringTypes.h"
+#include "hdfStringTypes.h"
 
 #include "cfflib/hdf/HdfError.h"
 

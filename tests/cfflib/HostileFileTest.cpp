@@ -1,7 +1,8 @@
 // The CFF library on files that are not what they seem: no regular file, a
 // file the user may not read, a file that changes between the open and a
 // later read, data behind a filter this HDF5 cannot decode, and each storage
-// guard and the memory budget just inside and just outside their limits.
+// guard and the memory budget (for zone tables and for settings texts that
+// expand) just inside and just outside their limits.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -327,6 +329,79 @@ TEST_F(HostileFileTest, TheMemoryBudgetCountsIntegersAtTheirWidthInMemory) {
     cfftest::expectFormatError(
         file("over-the-budget.h5"), "/zones/face/cells0",
         "more than the " + std::to_string(limit) + " allowed for a file of " + std::to_string(size) + " bytes");
+}
+
+// A settings block of one written chunk whose read, at three times its text
+// plus the chunk HDF5 decodes into, comes to the file's budget exactly (or
+// up to two bytes under), and one whose text is one byte longer. The file
+// has no zones, so the settings read is all the budget counts. The script
+// takes the directory, the budget's expansion and allowance, and the
+// multiple of its text a settings read takes.
+constexpr const char* kExpandingSettings = R"(
+import os, sys, zlib, h5py, numpy as np
+out, expansion, allowance, copies = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+chunk = 1 << 16
+packed = zlib.compress((b"(location-model (kept exactly))\n" * 2048)[:chunk], 9)
+def write(name, size):
+    path = "%s/%s.h5" % (out, name)
+    with h5py.File(path, "w", libver="earliest") as f:
+        block = f.create_dataset("settings/Location Model", shape=(size,), dtype="u1", chunks=(chunk,),
+                                 compression="gzip")
+        block.id.write_direct_chunk((0,), packed + bytes(10000 - len(packed)))
+    return os.path.getsize(path)
+# The extent does not change the file's size, so the probe's size is theirs.
+size = write("probe", 1 << 20)
+text = (expansion * size + allowance - chunk) // copies
+assert write("text-at-the-budget", text) == size
+assert write("text-one-byte-past", text + 1) == size
+print(size, text, chunk)
+)";
+
+TEST_F(HostileFileTest, ASettingsReadTakesThreeTimesItsTextAndTheChunkFromTheBudget) {
+    CFF_REQUIRE_TOOL("h5py");
+    using zelvor::MemoryBudget;
+    const cfftest::PythonRun run = cfftest::runPython(
+        dir_.path().string(), kExpandingSettings,
+        {dir_.path().string(), std::to_string(MemoryBudget::kExpansion), std::to_string(MemoryBudget::kAllowance),
+         std::to_string(MemoryBudget::kSettingsTextCopies)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::uint64_t size = 0;
+    std::uint64_t text = 0;
+    std::uint64_t chunk = 0;
+    std::istringstream(run.output) >> size >> text >> chunk;
+    ASSERT_EQ(MemoryBudget::kSettingsTextCopies, 3u);
+    const std::uint64_t limit = MemoryBudget(size).limit();
+    ASSERT_LE(3 * text + chunk, limit);
+    ASSERT_GT(3 * text + chunk + 3, limit);
+    {
+        SCOPED_TRACE("at the budget");
+        std::unique_ptr<zelvor::CffFileProvider> provider = open(file("text-at-the-budget.h5"));
+        std::string settings;
+        ASSERT_TRUE(provider->readSettingsText(0, "Location Model", settings, zelvor::CffBase::_defaultSettingsPath));
+        EXPECT_EQ(settings.size(), text);
+        EXPECT_EQ(settings.substr(0, 32), "(location-model (kept exactly))\n");
+        // A second read counts on top of the zone tables only, not of the first.
+        ASSERT_TRUE(provider->readSettingsText(0, "Location Model", settings, zelvor::CffBase::_defaultSettingsPath));
+        EXPECT_EQ(settings.size(), text);
+    }
+    SCOPED_TRACE("one byte past");
+    std::unique_ptr<zelvor::CffFileProvider> provider = open(file("text-one-byte-past.h5"));
+    std::string settings = "an earlier block";
+    try {
+        provider->readSettingsText(0, "Location Model", settings, zelvor::CffBase::_defaultSettingsPath);
+        ADD_FAILURE() << "a settings text past the budget was read";
+    } catch (const zelvor::CffFormatError& e) {
+        EXPECT_EQ(e.dataset(), "/settings/Location Model");
+        EXPECT_NE(std::string(e.what()).find("reading it needs " + std::to_string(3 * (text + 1) + chunk) +
+                                             " bytes of memory, which would bring the file's reads to"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than the " + std::to_string(limit) + " allowed for a file of " +
+                                             std::to_string(size) + " bytes"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(settings, "") << "nothing is handed out for a refused block";
 }
 
 TEST(MemoryBudget, TakesUpToItsLimitAndNotAByteMore) {

@@ -1,8 +1,7 @@
-// Integer columns around the size where their memory moves from the heap to
-// blocks mapped from the kernel: values survive growth across that edge in
-// both directions, and every block is freed the way it was taken (a heap
-// pointer handed to munmap, or a mapping to free, shows under the sanitizers
-// or as a crash).
+// Integer columns leave new elements unwritten but must otherwise behave as
+// vectors: values survive growth and shrinking, copies and the release of
+// their memory (a wrong size handed back to the allocator shows under the
+// sanitizers).
 
 #include <gtest/gtest.h>
 
@@ -11,14 +10,12 @@
 #include <string>
 
 #include "cfflib/hdf/IntegerColumn.h"
-#include "cfflib/hdf/largeBlocks.h"
 
 namespace {
 
 using zelvor::hdf::IntegerColumn;
-using zelvor::hdf::kLargeBlockBytes;
 
-constexpr std::size_t kEdge = kLargeBlockBytes / sizeof(std::int32_t);
+constexpr std::size_t kLarge = std::size_t{3} << 19;
 
 std::int32_t valueAt(std::size_t i) { return static_cast<std::int32_t>(i * 7919 % 1000003); }
 
@@ -33,9 +30,8 @@ std::size_t firstWrong(const IntegerColumn<std::int32_t>& column) {
     return column.size();
 }
 
-TEST(IntegerColumn, KeepsItsValuesWhenGrownOrShrunkAcrossTheMappedBlockEdge) {
-    const std::size_t sizes[][2] = {
-        {10, 1000}, {kEdge - 1, kEdge}, {kEdge, kEdge + 1}, {1000, 3 * kEdge + 5}, {3 * kEdge + 5, 10}};
+TEST(IntegerColumn, KeepsItsValuesWhenGrownShrunkOrCopied) {
+    const std::size_t sizes[][2] = {{10, 1000}, {1000, kLarge + 5}, {kLarge + 5, 10}, {kLarge, kLarge + 1}};
     for (const auto& [first, second] : sizes) {
         SCOPED_TRACE(std::to_string(first) + " -> " + std::to_string(second));
         IntegerColumn<std::int32_t> column(first);
@@ -47,11 +43,6 @@ TEST(IntegerColumn, KeepsItsValuesWhenGrownOrShrunkAcrossTheMappedBlockEdge) {
         const IntegerColumn<std::int32_t> copy = column;
         EXPECT_EQ(firstWrong(copy), copy.size());
     }
-}
-
-TEST(IntegerColumn, MappedBlocksStartOnAHugePageBoundary) {
-    const IntegerColumn<std::uint64_t> column(kLargeBlockBytes / sizeof(std::uint64_t) * 3 + 1);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(column.data()) % (std::uintptr_t{2} << 20), 0u);
 }
 
 }  // namespace

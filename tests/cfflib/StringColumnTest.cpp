@@ -1,8 +1,7 @@
 // Fixed-length string columns keep the buffer HDF5 filled and record each
-// row's trimmed length: the trimming must find the same end as a byte-by-byte
-// look at the padding whatever the text's length against the eight-byte steps
-// it takes, and both column forms must survive the size where their memory
-// becomes a mapped block.
+// row's trimmed length: the trimming must find where each padding starts,
+// whatever the text's length and the NULs or blanks inside it, and both
+// column forms must hand back every row of a large column.
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,13 @@
 #include "cfflib/hdf/HdfReader.h"
 #include "cfflib/hdf/TextLimit.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
-#include "cfflib/hdf/largeBlocks.h"
 #include "cfflib/writer/RawCaseWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using zelvor::StringColumn;
 using zelvor::StringPadding;
+using zelvor::hdf::StringColumn;
 
 struct PaddedCase {
     const char* label;
@@ -34,7 +32,7 @@ struct PaddedCase {
 
 class FixedStringColumnTest : public ::testing::TestWithParam<PaddedCase> {
 protected:
-    StringColumn writeAndRead(std::vector<std::string>& viaStrings) {
+    StringColumn writeAndRead() {
         const PaddedCase& c = GetParam();
         const std::string path = dir_.file("texts.h5");
         {
@@ -48,7 +46,6 @@ protected:
         const zelvor::hdf::DatasetInfo info = zelvor::hdf::describeDataset(found.object);
         EXPECT_FALSE(info.variableString);
         zelvor::hdf::TextLimit unused{0, 0};
-        viaStrings = zelvor::hdf::readStrings(found.object, info, c.written.size(), unused);
         return zelvor::hdf::readStringColumn(found.object, info, c.written.size(), unused);
     }
 
@@ -57,15 +54,12 @@ protected:
 };
 
 TEST_P(FixedStringColumnTest, RowsEndWhereTheirPaddingStarts) {
-    std::vector<std::string> viaStrings;
-    const StringColumn column = writeAndRead(viaStrings);
+    const StringColumn column = writeAndRead();
     const std::vector<std::string>& expected = GetParam().expected;
     ASSERT_EQ(column.size(), expected.size());
-    ASSERT_EQ(viaStrings.size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(column[row], expected[row]);
-        EXPECT_EQ(viaStrings[row], expected[row]);
     }
 }
 
@@ -102,31 +96,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string textAt(std::size_t row) { return std::string(row % 13, static_cast<char>('a' + row % 26)); }
 
-// Enough rows that bytes and lengths both pass the mapped-block size.
-TEST(StringColumn, BothFormsKeepTheirTextsAcrossTheMappedBlockSize) {
+// Enough rows that the buffer and the marks take megabytes.
+TEST(StringColumn, BothFormsHandBackEveryRowOfALargeColumn) {
     constexpr std::size_t kStride = 16;
-    const std::size_t rows = zelvor::hdf::kLargeBlockBytes / sizeof(std::uint32_t) + 3;
+    constexpr std::size_t kRows = (std::size_t{1} << 19) + 3;
 
-    StringColumn::Bytes bytes(rows * kStride);
-    for (std::size_t row = 0; row < rows; ++row) {
+    StringColumn::Bytes rows(kRows * kStride);
+    StringColumn::Marks lengths(kRows);
+    StringColumn::Bytes texts;
+    StringColumn::Marks ends(kRows);
+    for (std::size_t row = 0; row < kRows; ++row) {
         const std::string text = textAt(row);
-        text.copy(bytes.data() + row * kStride, text.size());
+        text.copy(rows.data() + row * kStride, text.size());
+        lengths[row] = text.size();
+        texts.insert(texts.end(), text.begin(), text.end());
+        ends[row] = texts.size();
     }
-    StringColumn padded = StringColumn::padded(std::move(bytes), kStride, rows);
-    std::size_t row = 0;
-    padded.fillLengths([&row](const char*) { return textAt(row++).size(); });
+    const StringColumn padded = StringColumn::padded(std::move(rows), kStride, std::move(lengths));
+    const StringColumn packed = StringColumn::packed(std::move(texts), std::move(ends));
 
-    StringColumn packed;
-    packed.reserve(rows / 2, 0);
-    for (std::size_t i = 0; i < rows; ++i) packed.append(textAt(i));
-
-    ASSERT_EQ(padded.size(), rows);
-    ASSERT_EQ(packed.size(), rows);
-    std::size_t firstWrong = rows;
-    for (std::size_t i = 0; i < rows && firstWrong == rows; ++i) {
+    ASSERT_EQ(padded.size(), kRows);
+    ASSERT_EQ(packed.size(), kRows);
+    std::size_t firstWrong = kRows;
+    for (std::size_t i = 0; i < kRows && firstWrong == kRows; ++i) {
         if (padded[i] != textAt(i) || packed[i] != textAt(i)) firstWrong = i;
     }
-    EXPECT_EQ(firstWrong, rows);
+    EXPECT_EQ(firstWrong, kRows);
 }
 
 }  // namespace

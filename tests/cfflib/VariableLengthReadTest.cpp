@@ -18,7 +18,6 @@
 #include "cfflib/hdf/TextLimit.h"
 #include "cfflib/hdf/VlenLimitExceeded.h"
 #include "cfflib/hdf/hdfDatasetReads.h"
-#include "cfflib/hdf/hdfVlenStrings.h"
 #include "cfflib/writer/RawCaseWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -87,7 +86,7 @@ TEST_P(VariableLengthReadTest, TakesExactlyWhatHdf5ReportsAndStopsOneByteShort) 
     if (reported > 0) {
         zelvor::hdf::TextLimit shortByOne{reported - 1, 0};
         try {
-            zelvor::hdf::readStrings(dataset, info, texts.size(), shortByOne);
+            zelvor::hdf::readStringColumn(dataset, info, texts.size(), shortByOne);
             ADD_FAILURE() << "a limit one byte short of the texts was not enforced";
         } catch (const zelvor::hdf::VlenLimitExceeded& e) {
             EXPECT_GT(e.claimedBytes(), reported - 1);
@@ -97,7 +96,7 @@ TEST_P(VariableLengthReadTest, TakesExactlyWhatHdf5ReportsAndStopsOneByteShort) 
 
     // A refused read leaves nothing behind that the next read would see.
     zelvor::hdf::TextLimit exact{reported, 0};
-    const zelvor::StringColumn column = zelvor::hdf::readStringColumn(dataset, info, texts.size(), exact);
+    const zelvor::hdf::StringColumn column = zelvor::hdf::readStringColumn(dataset, info, texts.size(), exact);
     EXPECT_EQ(exact.claimed, reported);
     ASSERT_EQ(column.size(), texts.size());
     for (std::size_t row = 0; row < texts.size(); ++row) {
@@ -124,7 +123,7 @@ Texts mixedTexts(std::size_t rows, std::size_t longAt) {
     return texts;
 }
 
-constexpr std::size_t kPiece = zelvor::hdf::kVlenPieceRows;
+constexpr std::size_t kMany = 4096;
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, VariableLengthReadTest,
@@ -136,20 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::string(70000, 'a'), "\xc3\xa9l\xc3\xa9ment", std::string(3, 'b')},
                    CharacterSet::Utf8},
         ColumnCase{"past_the_first_arena_block", Texts(20000, std::string("face-zone-name")), CharacterSet::Ascii},
-        ColumnCase{"one_piece_exactly", mixedTexts(kPiece, kPiece / 2), CharacterSet::Ascii},
-        ColumnCase{"one_row_past_a_piece", mixedTexts(kPiece + 1, kPiece), CharacterSet::Ascii},
-        ColumnCase{"long_text_inside_a_later_piece", mixedTexts(2 * kPiece + 17, kPiece + 3), CharacterSet::Utf8}),
+        ColumnCase{"long_text_in_the_middle", mixedTexts(kMany, kMany / 2), CharacterSet::Ascii},
+        ColumnCase{"long_text_last", mixedTexts(kMany + 1, kMany), CharacterSet::Ascii},
+        ColumnCase{"long_text_among_many_utf8", mixedTexts(2 * kMany + 17, kMany + 3), CharacterSet::Utf8}),
     [](const ::testing::TestParamInfo<ColumnCase>& param) { return std::string(param.param.label); });
 
-// A read in pieces counts what HDF5 asks for over all of them: a limit of
-// exactly the first piece's texts lets that piece through and refuses the
-// first text of the next one.
-TEST(VariableLengthPieces, LimitCountsAcrossPiecesAndStopsAtTheFirstTextPastIt) {
+// The arena counts what HDF5 asks for over the whole read: a limit of
+// exactly the texts of the first rows lets them through and refuses the
+// first text after them.
+TEST(VariableLengthLimit, CountsOverTheWholeReadAndStopsAtTheFirstTextPastIt) {
     const zelvor::hdf::HdfErrorScope quiet;
     cfftest::TempDir dir;
     const std::string path = dir.file("texts.h5");
-    const Texts texts = mixedTexts(3 * kPiece, 2 * kPiece + 9);
-    ASSERT_TRUE(texts[kPiece].has_value());
+    const Texts texts = mixedTexts(3 * kMany, 2 * kMany + 9);
+    ASSERT_TRUE(texts[kMany].has_value());
     {
         zelvor::RawCaseWriter writer(path);
         writer.writeVariableStrings("/texts", {texts.size()}, texts);
@@ -159,23 +158,23 @@ TEST(VariableLengthPieces, LimitCountsAcrossPiecesAndStopsAtTheFirstTextPastIt) 
     ASSERT_NE(reader, nullptr);
     const zelvor::hdf::HdfId dataset = std::move(reader->lookup("/texts").object);
     const zelvor::hdf::DatasetInfo info = zelvor::hdf::describeDataset(dataset);
-    const std::uint64_t firstPiece =
-        reportedByHdf5(dataset, CharacterSet::Ascii, std::pair<hsize_t, hsize_t>(0, kPiece));
-    ASSERT_GT(firstPiece, 0U);
+    const std::uint64_t firstRows = reportedByHdf5(dataset, CharacterSet::Ascii, std::pair<hsize_t, hsize_t>(0, kMany));
+    ASSERT_GT(firstRows, 0U);
 
-    zelvor::hdf::TextLimit limit{firstPiece, 0};
+    zelvor::hdf::TextLimit limit{firstRows, 0};
     try {
         zelvor::hdf::readStringColumn(dataset, info, texts.size(), limit);
-        FAIL() << "the texts past the first piece were let through";
+        FAIL() << "the texts past the limit were let through";
     } catch (const zelvor::hdf::VlenLimitExceeded& e) {
-        EXPECT_EQ(e.claimedBytes(), firstPiece + texts[kPiece]->size() + 1);
+        EXPECT_EQ(e.claimedBytes(), firstRows + texts[kMany]->size() + 1);
+        EXPECT_EQ(limit.claimed, e.claimedBytes());
     }
 }
 
 // The string columns of one file, of different sizes and shapes, read one
 // after the other as a file's zone tables are, a refused one among them: each
 // comes back whole and counts only its own texts.
-TEST(VariableLengthPieces, ColumnsOfOneFileReadOneAfterAnother) {
+TEST(VariableLengthLimit, ColumnsOfOneFileReadOneAfterAnother) {
     const zelvor::hdf::HdfErrorScope quiet;
     cfftest::TempDir dir;
     const std::string path = dir.file("columns.h5");
@@ -186,13 +185,12 @@ TEST(VariableLengthPieces, ColumnsOfOneFileReadOneAfterAnother) {
         bool refused;  // read with a limit one byte short
     };
     const std::vector<Column> columns{
-        {"/names", {3 * kPiece + 1}, mixedTexts(3 * kPiece + 1, 7), false},
-        {"/types", {2 * kPiece + 2}, Texts(2 * kPiece + 2, std::string("pressure-outlet")), true},
+        {"/names", {3 * kMany + 1}, mixedTexts(3 * kMany + 1, 7), false},
+        {"/types", {2 * kMany + 2}, Texts(2 * kMany + 2, std::string("pressure-outlet")), true},
         {"/none", {0}, {}, false},
         {"/few", {3}, {"wall", std::nullopt, "fluid"}, false},
-        {"/types-again", {2 * kPiece + 2}, Texts(2 * kPiece + 2, std::string("pressure-outlet")), false},
-        // Two-dimensional: read in one piece.
-        {"/grid", {kPiece + 5, 2}, mixedTexts(2 * (kPiece + 5), kPiece), false},
+        {"/types-again", {2 * kMany + 2}, Texts(2 * kMany + 2, std::string("pressure-outlet")), false},
+        {"/grid", {kMany + 5, 2}, mixedTexts(2 * (kMany + 5), kMany), false},
     };
     {
         zelvor::RawCaseWriter writer(path);
@@ -214,16 +212,12 @@ TEST(VariableLengthPieces, ColumnsOfOneFileReadOneAfterAnother) {
                          zelvor::hdf::VlenLimitExceeded);
             continue;
         }
-        const zelvor::StringColumn read = zelvor::hdf::readStringColumn(dataset, info, column.texts.size(), limit);
+        const zelvor::hdf::StringColumn read = zelvor::hdf::readStringColumn(dataset, info, column.texts.size(), limit);
         EXPECT_EQ(limit.claimed, reported);
         ASSERT_EQ(read.size(), column.texts.size());
-        zelvor::hdf::TextLimit again{reported, 0};
-        const std::vector<std::string> strings = zelvor::hdf::readStrings(dataset, info, column.texts.size(), again);
-        ASSERT_EQ(strings.size(), column.texts.size());
         for (std::size_t row = 0; row < column.texts.size(); ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(read[row], column.texts[row].value_or(""));
-            EXPECT_EQ(strings[row], column.texts[row].value_or(""));
         }
     }
 }

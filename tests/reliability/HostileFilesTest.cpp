@@ -1,6 +1,7 @@
 // cff-model on case files made to hurt it: damaged storage declarations,
-// heaps that loop, extents far beyond what is stored, FIFOs, deep nesting,
-// and the reproducers the case-file fuzzer found. Every run happens in a
+// heaps that loop, extents far beyond what is stored, settings blocks that
+// expand far beyond their stored bytes, FIFOs, deep nesting, and the
+// reproducers the case-file fuzzer found. Every run happens in a
 // child process under a watchdog, and a signal, a hang or a peak memory past
 // what the file can justify fails the test. The same case written in the ways
 // real files differ must give the same model every time.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cfflib/casefile/MemoryBudget.h"
 #include "tests/reliability/BoundedRun.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +24,9 @@ namespace {
 
 constexpr int kWatchdogSeconds = 60;
 constexpr long kAllowanceKb = 1024 * 1024;  // 1 GiB besides 1,100 x the file
+// What cff-model holds besides the reads the budget counts: its code, HDF5's
+// caches and the model it prints.
+constexpr long kProcessKb = 32 * 1024;
 
 #ifdef CFF_SANITIZED
 constexpr bool kSanitized = true;
@@ -44,8 +49,13 @@ private:
     GeneratedFiles() {
         const std::string log = dir_.file("generator.log");
         const std::string command = std::string(CFF_PYTHON) + " " + CFF_HOSTILE_GENERATOR + " " + dir_.path().string();
+        using zelvor::MemoryBudget;
+        const std::string budget = " settings " + std::to_string(MemoryBudget::kExpansion) + " " +
+                                   std::to_string(MemoryBudget::kAllowance) + " " +
+                                   std::to_string(MemoryBudget::kSettingsTextCopies);
         ok_ = std::system((command + " > " + log + " 2>&1").c_str()) == 0 &&
-              std::system((command + " 20000 >> " + log + " 2>&1").c_str()) == 0;
+              std::system((command + " 20000 >> " + log + " 2>&1").c_str()) == 0 &&
+              std::system((command + budget + " >> " + log + " 2>&1").c_str()) == 0;
         output_ = log;
     }
     cfftest::TempDir dir_;
@@ -67,6 +77,19 @@ void expectContained(const cfftest::BoundedRunResult& run, const std::string& fi
     EXPECT_LE(run.peakResidentKb, 1100 * fileKb + kAllowanceKb) << "kB resident for " << fileKb << " kB of file";
 }
 
+// The file's memory budget, which the whole build keeps to, and what the
+// process holds besides. Sanitizers keep freed memory in quarantine and
+// shadow all of it, so under them only the looser bound above holds.
+void expectWithinBudget(const cfftest::BoundedRunResult& run, const std::string& file) {
+    if (kSanitized) {
+        return;
+    }
+    const auto budgetKb = static_cast<long>(
+        (zelvor::MemoryBudget::kExpansion * std::filesystem::file_size(file) + zelvor::MemoryBudget::kAllowance) /
+        1024);
+    EXPECT_LE(run.peakResidentKb, budgetKb + kProcessKb) << "kB resident for a budget of " << budgetKb << " kB";
+}
+
 void expectOneLineRefusal(const cfftest::BoundedRunResult& run, const std::string& file, const std::string& fragment) {
     expectContained(run, file);
     EXPECT_EQ(run.status, 1) << run.err;
@@ -78,6 +101,12 @@ void expectOneLineRefusal(const cfftest::BoundedRunResult& run, const std::strin
 struct Hostile {
     const char* name;
     const char* why;  // part of the one line cff-model prints
+    // --settings reads only the "Location Model" block: a file whose harm
+    // lies in another settings block is read by it without harm.
+    bool settingsFormReadsIt = true;
+    // The peak is held to the file's memory budget, not only to the looser
+    // bound every file keeps to.
+    bool peakWithinBudget = false;
 };
 
 void PrintTo(const Hostile& hostile, std::ostream* out) { *out << hostile.name; }
@@ -99,6 +128,13 @@ const Hostile kHostileFiles[] = {
     {"sparse-uint64-side-list", "/zones/face/cells0: "},
     {"sparse-contiguous-names", "/zones/face/name: "},
     {"contiguous-names-unallocated", "the dataset's data is not allocated in the file"},
+    // Once read and parsed whole, several times the budget of their file: a
+    // gzip-chunked settings text of 128 MB. A settings read takes its text
+    // and what the reader builds from it from the budget, and is refused
+    // before it reads.
+    {"tavorin-variables-of-128-mb", "/settings/Tavorin Variables: reading it needs", false, true},
+    {"thread-variables-of-128-mb", "/settings/Thread Variables: reading it needs", false, true},
+    {"settings-just-past-the-budget", "/settings/Tavorin Variables: reading it needs", false, true},
 };
 
 class HostileFiles : public ::testing::TestWithParam<Hostile> {};
@@ -111,7 +147,16 @@ TEST_P(HostileFiles, OneLineAndStatusOneWithinTimeAndMemory) {
         std::vector<std::string> args = form;
         args.push_back(file);
         SCOPED_TRACE(form.empty() ? "text" : "--settings");
-        expectOneLineRefusal(runModel(args, dir), file, GetParam().why);
+        const cfftest::BoundedRunResult run = runModel(args, dir);
+        if (GetParam().peakWithinBudget) {
+            expectWithinBudget(run, file);
+        }
+        if (form.empty() || GetParam().settingsFormReadsIt) {
+            expectOneLineRefusal(run, file, GetParam().why);
+        } else {
+            expectContained(run, file);
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
     }
 }
 
@@ -183,6 +228,21 @@ TEST(ValidVariants, EveryWayOfWritingTheCaseGivesTheSameModel) {
             EXPECT_EQ(modelOf(GeneratedFiles::get().file(variant), dir, form), expected);
         }
     }
+}
+
+// A settings text whose read, with what a reader may build from it, just
+// fits the file's budget: the build reads and scans it whole and stays
+// within the budget.
+TEST(SettingsThatExpand, ATextJustInsideTheBudgetBuildsWithinIt) {
+    ASSERT_TRUE(GeneratedFiles::get().ok()) << GeneratedFiles::get().generatorOutput();
+    const std::string file = GeneratedFiles::get().file("settings-just-inside-the-budget");
+    cfftest::TempDir dir;
+    const cfftest::BoundedRunResult run = runModel({"--json", file}, dir);
+    expectContained(run, file);
+    expectWithinBudget(run, file);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("inlet-of-the-hostile-case"), std::string::npos) << run.out;
 }
 
 TEST(OnlyRegularFiles, AFifoWithoutWriterIsRefusedAtOnce) {

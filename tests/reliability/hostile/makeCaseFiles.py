@@ -5,8 +5,15 @@ once crashed, hung or exhausted the reader.
     makeCaseFiles.py OUTDIR      writes OUTDIR/<name>.h5 for every name below
     makeCaseFiles.py OUTDIR N    also writes deep-N.h5: the case behind a soft
                                  link /zones into N nested groups
+    makeCaseFiles.py OUTDIR settings EXPANSION ALLOWANCE COPIES
+                                 also writes the case with settings blocks that
+                                 expand: gzip-chunked texts of 128 MB, and
+                                 texts whose read just fits and just passes a
+                                 memory budget of EXPANSION x the file plus
+                                 ALLOWANCE bytes, at COPIES x the text
 """
 
+import os
 import struct
 import sys
 
@@ -245,8 +252,73 @@ def write_deep(out_dir, depth):
     write_case(out_dir + "/deep-%d.h5" % depth, zones_at=path)
 
 
+# Text that gzip packs about a thousand to one, as the byte block of a
+# settings dataset in chunks of CHUNK bytes.
+CHUNK = 1 << 20
+DUAL_CELL_ZONES_OPEN = b"(mesh/dual-cell-zones ((d "
+DUAL_CELL_ZONES_CLOSE = b")))\n"
+
+
+def dual_cell_zones(size):
+    """A dual-cell-zones setting of size bytes: one group of ids 1 1 1 ..."""
+    ids = size - len(DUAL_CELL_ZONES_OPEN) - len(DUAL_CELL_ZONES_CLOSE)
+    return DUAL_CELL_ZONES_OPEN + (b"1 " * (ids // 2 + 1))[:ids] + DUAL_CELL_ZONES_CLOSE
+
+
+def plain_settings(size):
+    """A setting, then blanks to size bytes: nothing any scan of the reader keeps."""
+    line = b"(tavorin/setting 1)\n"
+    return line + b" " * (size - len(line))
+
+
+def thread_records(size):
+    """One thread record, one of a far-off id, then (39 (1)) until size bytes."""
+    head = b"(39 (1 a b))(39 (2000000000 a b))"
+    return head + (b"(39 (1))" * ((size - len(head)) // 8 + 1))[:size - len(head)]
+
+
+def write_expanding(path, block, text):
+    write_case(path)
+    with h5py.File(path, "a") as f:
+        if block in f["settings"]:
+            del f["settings"][block]
+        data = np.frombuffer(text, dtype="u1")
+        f["settings"].create_dataset(block, data=data, chunks=(min(CHUNK, len(data)),), compression="gzip")
+
+
+def write_near_budget(path, expansion, allowance, copies, excess):
+    """Tavorin Variables whose read takes the budget plus excess bytes, give
+    or take a quarter of excess. Its lines hold nothing the reader keeps, so
+    that the build's memory is the read's.
+
+    The read takes copies x the text plus one chunk; the file's size, which
+    sets the budget, grows with the text, so the text is found by a few rounds
+    of writing and measuring.
+    """
+    size = 1 << 20
+    for _ in range(10):
+        write_expanding(path, "Tavorin Variables", plain_settings(size))
+        budget = expansion * os.path.getsize(path) + allowance
+        if abs(copies * size + CHUNK - (budget + excess)) <= abs(excess) // 4:
+            return
+        size = (budget + excess - CHUNK) // copies
+    raise RuntimeError("no text size settles at the budget for " + path)
+
+
+def write_settings_that_expand(out_dir, expansion, allowance, copies):
+    write_expanding(out_dir + "/tavorin-variables-of-128-mb.h5", "Tavorin Variables", dual_cell_zones(128 << 20))
+    write_expanding(out_dir + "/thread-variables-of-128-mb.h5", "Thread Variables", thread_records(128 << 20))
+    # The zone tables take a few kB of the budget too; half a MiB either side
+    # of it leaves them room and stays close.
+    write_near_budget(out_dir + "/settings-just-inside-the-budget.h5", expansion, allowance, copies, -(512 << 10))
+    write_near_budget(out_dir + "/settings-just-past-the-budget.h5", expansion, allowance, copies, 512 << 10)
+
+
 def main():
     out_dir = sys.argv[1]
+    if len(sys.argv) > 2 and sys.argv[2] == "settings":
+        write_settings_that_expand(out_dir, *(int(a) for a in sys.argv[3:6]))
+        return
     if len(sys.argv) > 2:
         write_deep(out_dir, int(sys.argv[2]))
         return

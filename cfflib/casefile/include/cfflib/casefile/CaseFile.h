@@ -57,7 +57,7 @@ private:
     RegularFile file_;
     std::unique_ptr<hdf::HdfReader> reader_;
     // What the loaded zone tables hold; a settings read counts on top of it
-    // for its own length only, as its text goes to the caller.
+    // for itself only (see settingsBlocks.cpp), as its text goes to the caller.
     MemoryBudget budget_;
 };
 

@@ -65,16 +65,19 @@ public:
     // Whole-dataset reads; element counts are the ones checked before.
     hdf::IntegerColumn<std::int32_t> readInt32(const Dataset& dataset) const;
     hdf::IntegerColumn<std::uint64_t> readUInt64(const Dataset& dataset) const;
-    void readBytes(const Dataset& dataset, std::string& bytes) const;
-    std::vector<std::string> readStrings(const Dataset& dataset) const;
-    StringColumn readStringColumn(const Dataset& dataset) const;
+    hdf::StringColumn readStringColumn(const Dataset& dataset) const;
+    // The text of a 1-D unsigned 8-bit dataset or a scalar string dataset
+    // into text (see hdf::readText). It takes copies times the longest text
+    // the dataset may hold from the budget, for the text and what the caller
+    // builds from it, plus the chunk HDF5 decodes into.
+    void readText(const Dataset& dataset, std::uint64_t copies, std::string& text) const;
 
 private:
     std::optional<Group> foundGroup(const std::string& path, hdf::HdfObjectLookup found) const;
     std::optional<Dataset> describedDataset(const std::string& path, hdf::HdfObjectLookup found) const;
     std::uint64_t textBytes(const Dataset& dataset) const;
     template <typename Read>
-    auto readTexts(const Dataset& dataset, Read read) const;
+    auto readTexts(const Dataset& dataset, std::uint64_t countedBytes, Read read) const;
 
     const hdf::HdfReader& reader_;
     const std::string& fileName_;

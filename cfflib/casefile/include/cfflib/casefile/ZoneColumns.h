@@ -13,8 +13,8 @@ namespace zelvor {
 // columns that the file lacks stay empty; lookups then answer 0 or "".
 struct ZoneColumns {
     hdf::IntegerColumn<std::int32_t> ids;
-    StringColumn names;
-    StringColumn types;
+    hdf::StringColumn names;
+    hdf::StringColumn types;
     hdf::IntegerColumn<std::int32_t> info;    // row-major, infoWidth values per row
     hdf::IntegerColumn<std::uint64_t> sizes;  // row-major, kZoneSizeCount values per row
     // Face zones only: the cell zones on side s of row i are

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "cff/CffZoneClass.h"
 #include "cfflib/casefile/ZoneColumns.h"
-#include "cfflib/hdf/IntegerColumn.h"
 
 namespace zelvor {
 
@@ -35,58 +35,43 @@ public:
 
     static constexpr std::size_t kNoRow = ~std::size_t{0};
 
-    // Inline: every zone query of the provider starts here, several per zone.
-    // The class and row of id, with the row kNoRow when no zone has the id: a
-    // pair of words that comes back in registers.
-    Location locate(std::int32_t id) const {
-        if (slots_.empty()) {
-            return locateSparse(id);
-        }
-        const std::uint32_t slot = slotOf(id);
-        return Location{(slot & kCellSlot) != 0 ? CffZoneClass::Cell : CffZoneClass::Face,
-                        std::size_t{slot & ~kCellSlot} - 1};
-    }
+    // The class and row of id, with the row kNoRow when no zone has the id.
+    // Every zone query of the provider starts here.
+    Location locate(std::int32_t id) const { return locationOf(positionOf(id)); }
     // The row of id among the zones of zoneClass, or kNoRow when id is not a
-    // zone of that class: the queries that name a class need no Location.
+    // zone of that class.
     std::size_t rowIn(CffZoneClass zoneClass, std::int32_t id) const {
-        if (slots_.empty()) {
-            return rowInSparse(zoneClass, id);
-        }
-        // Unsigned wrap-around: an empty slot and a slot of the other class
-        // both land at or above the largest row count.
-        const std::uint32_t row = slotOf(id) - (zoneClass == CffZoneClass::Cell ? kCellSlot : 0) - 1;
-        return row < kMostSlotRows ? row : kNoRow;
+        const Location at = locate(id);
+        return at.zoneClass == zoneClass ? at.row : kNoRow;
     }
     const ZoneColumns& columns(CffZoneClass zoneClass) const { return zoneClass == CffZoneClass::Face ? face : cell; }
 
 private:
-    // Ids of real files lie close together: then the index is a table with a
-    // slot per id from the smallest to the largest (one lookup, no hashing),
-    // holding the zone's row plus one, with the top bit set for a cell zone,
-    // so that a slot answers class and row without a further compare; 0 is
-    // an id without a zone. Ids spread too thinly for such a table, or
-    // classes of 2^31 - 1 rows and more, go to the hash map instead, which
-    // holds the position in the face rows followed by the cell rows.
-    // A table of 2 MiB or more is a mapped block (largeBlocks.h).
-    static constexpr std::uint32_t kCellSlot = std::uint32_t{1} << 31;
-    static constexpr std::uint32_t kMostSlotRows = kCellSlot - 1;
-
-    // The slot of id in the table, 0 outside it.
-    std::uint32_t slotOf(std::int32_t id) const {
+    // The index gives each id its zone's position: its row among the face
+    // zones, or the face zones' count plus its row among the cell zones. Ids
+    // of real files lie close together: then the index is a table with a slot
+    // per id from the smallest to the largest, holding the position plus one
+    // (0: no zone with that id). Ids spread too thinly for such a table go to
+    // a hash map instead.
+    std::size_t positionOf(std::int32_t id) const {
+        if (slots_.empty()) {
+            const auto found = sparse_.find(id);
+            return found == sparse_.end() ? kNoRow : found->second;
+        }
         const auto offset = static_cast<std::uint64_t>(std::int64_t{id} - firstId_);
-        return offset < slots_.size() ? slots_[static_cast<std::size_t>(offset)] : 0;
+        return offset < slots_.size() && slots_[offset] != 0 ? std::size_t{slots_[offset]} - 1 : kNoRow;
     }
-
-    std::int64_t firstId_ = 0;
-    hdf::IntegerColumn<std::uint32_t> slots_;
-    std::unordered_map<std::int32_t, std::size_t> sparse_;
-
     Location locationOf(std::size_t position) const {
+        if (position == kNoRow) {
+            return Location{CffZoneClass::Face, kNoRow};
+        }
         return position < face.rows() ? Location{CffZoneClass::Face, position}
                                       : Location{CffZoneClass::Cell, position - face.rows()};
     }
-    Location locateSparse(std::int32_t id) const;
-    std::size_t rowInSparse(CffZoneClass zoneClass, std::int32_t id) const;
+
+    std::int64_t firstId_ = 0;
+    std::vector<std::uint32_t> slots_;
+    std::unordered_map<std::int32_t, std::size_t> sparse_;
 };
 
 }  // namespace zelvor

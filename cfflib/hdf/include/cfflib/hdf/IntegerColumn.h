@@ -6,8 +6,8 @@
 
 namespace zelvor::hdf {
 
-// The values of an integer dataset, read whole. Sized without a zero-fill:
-// the read writes every element.
+// The values of an integer dataset, read whole: sized without a zero-fill,
+// since the read writes every element.
 template <typename T>
 using IntegerColumn = std::vector<T, UninitialisedAllocator<T>>;
 

@@ -31,16 +31,15 @@ struct DatasetStorage {
     // Bytes one element takes in the file: the type's size, or for a
     // variable-length string the heap reference HDF5 stores per row.
     std::uint64_t fileElementBytes = 0;
+    // Chunked data: the bytes of one whole chunk in the file's type, which
+    // HDF5 decodes into a buffer of that size before copying out of it.
+    std::uint64_t chunkBytes = 0;
     std::vector<StorageFilter> filters;
 };
 
 // Whether this process's HDF5 has filter id, built in or from a plug-in
 // folder, and can decode with it.
 bool filterDecodes(int id);
-
-// Where a dataset's data starts in the file when it is stored in one piece
-// and allocated; nothing for chunked, compact or unallocated data.
-std::optional<std::uint64_t> contiguousAddress(const HdfId& dataset);
 
 // Throws HdfError.
 DatasetStorage describeStorage(const HdfId& dataset, const DatasetInfo& info);
