@@ -91,6 +91,9 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
           "/cell_zones/0/type/b64: unknown member (expected one of: base64)",
           "/cell_zones/0/type: missing member \"base64\"", "/settings/a/base64: must be a string, not a number",
           "/settings/b: missing member \"base64\""}},
+        {"NUL in a name or type",
+         R"({"face_zones": [{"id": 1, "name": "a\u0000b"}], "cell_zones": [{"id": 2, "type": {"base64": "AA=="}}]})",
+         {"/face_zones/0/name: must not hold a NUL byte", "/cell_zones/0/type: must not hold a NUL byte"}},
         {"unknown zone member",
          R"({"cell_zones": [{"id": 1, "cells0": [2]}]})",
          {"/cell_zones/0/cells0: unknown member (expected one of: id, info, name, size, type)"}},
@@ -167,6 +170,27 @@ TEST(ReadDescriptionDocument, SyntaxErrorsGiveLineAndColumn) {
     EXPECT_EQ(document.problems[0].path, "");
     EXPECT_TRUE(document.problems[0].message.starts_with("not valid JSON: parse error at line 3, column 1"))
         << document.problems[0].message;
+}
+
+// JSON that the parser refuses all the same: the problem stands at the
+// number's path, alone, and the walk's earlier findings are dropped with the
+// document.
+TEST(ReadDescriptionDocument, NumbersNoDoubleHoldsAreOneProblemAtTheirPath) {
+    const struct {
+        const char* text;
+        DescriptionProblem problem;
+    } cases[] = {
+        {"1e400", {"", "the number 1e400 is too large to hold (more than 1.8e308)"}},
+        {R"({"a": 1, "a": [0, {"b": -1e309}]})",
+         {"/a/1/b", "the number -1e309 is too large to hold (more than 1.8e308)"}},
+        {R"({"x~/y": [1e999]})", {"/x~0~1y/0", "the number 1e999 is too large to hold (more than 1.8e308)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto document = cffwrite::readDescriptionDocument(c.text);
+        EXPECT_FALSE(document.json);
+        EXPECT_EQ(described(document.problems), std::vector<std::string>{cffwrite::describe(c.problem)});
+    }
 }
 
 TEST(ReadDescriptionDocument, RepeatedMemberNamesAreReportedWhereTheyOccur) {

@@ -9,11 +9,30 @@ namespace {
 
 using nlohmann::json;
 
+// nlohmann's messages start with "[json.exception.parse_error.101] ", which
+// tells a user nothing.
+std::string withoutExceptionTag(const std::string& message) {
+    const auto end = message.find("] ");
+    return message.starts_with("[json.exception.") && end != std::string::npos ? message.substr(end + 2) : message;
+}
+
+// A number's text as a message shows it: its start and end when it is long.
+std::string shortened(const std::string& number) {
+    constexpr std::size_t kShown = 24;
+    if (number.size() <= 2 * kShown) return number;
+    return number.substr(0, kShown) + "..." + number.substr(number.size() - kShown);
+}
+
+// nlohmann's id of a number that no double holds (1e400): the text is JSON,
+// but the parser refuses it.
+constexpr int kNumberOverflow = 406;
+
 // Walks the document as a stream of events and keeps the path of the value
-// being read, to name each repeated member name where it occurs.
-class DuplicateKeyFinder final : public nlohmann::json_sax<json> {
+// being read, to name each repeated member name where it occurs and a number
+// too large to hold where it stands. The walk stops at the first failure.
+class DocumentWalk final : public nlohmann::json_sax<json> {
 public:
-    explicit DuplicateKeyFinder(std::vector<DescriptionProblem>& problems) : problems_(problems) {}
+    explicit DocumentWalk(std::vector<DescriptionProblem>& problems) : problems_(problems) {}
 
     bool null() override { return value(); }
     bool boolean(bool) override { return value(); }
@@ -36,7 +55,19 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    // What else was found is left out: in a text that is not JSON it says
+    // little.
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) override {
+        problems_.clear();
+        if (e.id == kNumberOverflow) {
+            enterValue();
+            problems_.push_back(
+                {path(), "the number " + shortened(token) + " is too large to hold (more than 1.8e308)"});
+        } else {
+            problems_.push_back({"", "not valid JSON: " + withoutExceptionTag(e.what())});
+        }
+        return false;
+    }
 
 private:
     struct Frame {
@@ -73,25 +104,19 @@ private:
     std::vector<Frame> frames_;
 };
 
-// nlohmann's messages start with "[json.exception.parse_error.101] ", which
-// tells a user nothing.
-std::string withoutExceptionTag(const std::string& message) {
-    const auto end = message.find("] ");
-    return message.starts_with("[json.exception.") && end != std::string::npos ? message.substr(end + 2) : message;
-}
-
 }  // namespace
 
 DescriptionDocument readDescriptionDocument(const std::string& text) {
     DescriptionDocument document;
+    DocumentWalk walk(document.problems);
+    if (!json::sax_parse(text, &walk)) return document;
+    // The walk accepted the text, so the parser, the same one, accepts it too;
+    // anything it still throws is a problem of the description all the same.
     try {
         document.json = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         document.problems.push_back({"", "not valid JSON: " + withoutExceptionTag(e.what())});
-        return document;
     }
-    DuplicateKeyFinder finder(document.problems);
-    json::sax_parse(text, &finder);
     return document;
 }
 
