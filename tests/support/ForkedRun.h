@@ -7,10 +7,10 @@ namespace cfftest {
 
 // What a function run in a forked child gave back.
 struct ForkedRun {
-    bool returned = false;  // work returned and the child exited by itself
-    std::string ending;     // how the child ended when work did not return
-    std::string result;     // what work returned
-    std::string stderrText; // everything written to the child's file descriptor 2
+    bool returned = false;   // work returned and the child exited by itself
+    std::string ending;      // how the child ended when work did not return
+    std::string result;      // what work returned
+    std::string stderrText;  // everything written to the child's file descriptor 2
 };
 
 // Runs work in a forked child, for what must not touch the test process: a

@@ -13,15 +13,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/ForkedRun.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ForkedRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnprivilegedRun.h"
 #include "tools/cff-write-case/run.h"
@@ -58,8 +58,7 @@ struct ChildWrite {
 };
 
 std::string encode(const ChildWrite& w) {
-    return std::to_string(w.status) + "\n" + std::to_string(w.openIds) + "\n" + std::to_string(w.closed) + "\n" +
-           w.err;
+    return std::to_string(w.status) + "\n" + std::to_string(w.openIds) + "\n" + std::to_string(w.closed) + "\n" + w.err;
 }
 
 ChildWrite decode(const std::string& text) {
@@ -113,8 +112,9 @@ TEST_F(CffWriteCaseFailure, AFailedWriteLeavesNoFileAndHdf5AsItFoundIt) {
     fs::create_directory(dir_.file("out"));
     const std::string target = dir_.file("out/case.h5");
     const auto sizeWritten = [&](const std::string& json) {
-        const ChildWrite whole =
-            decode(cfftest::runForked([&] { return encode(writeUnderLimit({json, target}, {})); }).result);
+        const ChildWrite whole = decode(cfftest::runForked([&] {
+                                            return encode(writeUnderLimit({json, target}, {}));
+                                        }).result);
         EXPECT_EQ(whole.status, 0) << whole.err;
         const auto size = static_cast<rlim_t>(fs::file_size(target));
         fs::remove(target);
@@ -144,8 +144,9 @@ TEST_F(CffWriteCaseFailure, AFailedWriteLeavesNoFileAndHdf5AsItFoundIt) {
         SCOPED_TRACE(c.name);
         if (c.replacing) write("out/case.h5", "the earlier file");
         const auto before = contents(dir_.file("out"));
-        const cfftest::ForkedRun run = cfftest::runForked(
-            [&] { return encode(writeUnderLimit({"--force", c.description, c.target}, c.limit)); });
+        const cfftest::ForkedRun run = cfftest::runForked([&] {
+            return encode(writeUnderLimit({"--force", c.description, c.target}, c.limit));
+        });
         EXPECT_TRUE(run.returned) << run.ending;
         const ChildWrite w = decode(run.result);
         EXPECT_EQ(w.status, 1);
@@ -166,8 +167,7 @@ TEST_F(CffWriteCaseFailure, AFolderThatIsNotWritableIsOneLine) {
     fs::permissions(dir_.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
     const std::string target = dir_.file("locked/case.h5");
     const cfftest::UnprivilegedRun outer = cfftest::runUnprivileged([&] {
-        const cfftest::ForkedRun run =
-            cfftest::runForked([&] { return encode(writeUnderLimit({json, target}, {})); });
+        const cfftest::ForkedRun run = cfftest::runForked([&] { return encode(writeUnderLimit({json, target}, {})); });
         return run.returned ? run.stderrText + "\n--\n" + run.result : "child: " + run.ending;
     });
     fs::permissions(dir_.file("locked"), fs::perms::owner_all);
@@ -215,11 +215,11 @@ TEST_F(CffWriteCaseFailure, AFullFileSystemKeepsWhatWasThere) {
     ASSERT_TRUE(run.returned) << run.ending << "\n" << run.stderrText;
     if (run.result.starts_with("skip: ")) GTEST_SKIP() << run.result;
     const std::string full = ": cannot write the file: No space left on device\n  ids 0, H5close ok\n  small.h5\n";
-    EXPECT_EQ(run.result, "small: 0   ids 0, H5close ok\n  small.h5\n"
-                          "big: 1 cff-write-case: " + disk + "/case.h5" + full +
-                          "big again: 1 cff-write-case: " + disk + "/case.h5" + full +
-                          "big over small: 1 cff-write-case: " + disk + "/small.h5" + full +
-                          "small.h5 unchanged\n");
+    EXPECT_EQ(run.result,
+              "small: 0   ids 0, H5close ok\n  small.h5\n"
+              "big: 1 cff-write-case: " +
+                  disk + "/case.h5" + full + "big again: 1 cff-write-case: " + disk + "/case.h5" + full +
+                  "big over small: 1 cff-write-case: " + disk + "/small.h5" + full + "small.h5 unchanged\n");
     EXPECT_EQ(run.stderrText, "");
 }
 

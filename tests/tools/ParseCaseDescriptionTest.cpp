@@ -193,6 +193,27 @@ TEST(ReadDescriptionDocument, NumbersNoDoubleHoldsAreOneProblemAtTheirPath) {
     }
 }
 
+// Each listed repeat carries a path as long as the document is deep, so the
+// list stops at 100 and one more problem counts the rest; the paths of deep
+// values are whole.
+TEST(ReadDescriptionDocument, RepeatsPastAHundredAreCountedAndDeepPathsAreWhole) {
+    std::string repeats = "{";
+    for (int i = 0; i < 150; ++i) repeats += "\"m\": " + std::to_string(i) + ", ";
+    repeats += "\"last\": 0}";
+    const auto document = cffwrite::readDescriptionDocument(repeats);
+    ASSERT_EQ(document.problems.size(), 101U);
+    EXPECT_EQ(cffwrite::describe(document.problems[99]), "/m: the member \"m\" occurs more than once in this object");
+    EXPECT_EQ(cffwrite::describe(document.problems[100]),
+              "49 more members occur more than once in their objects (not listed)");
+
+    constexpr std::size_t kDepth = 100000;
+    const auto deep = cffwrite::readDescriptionDocument(std::string(kDepth, '[') + "1e400" + std::string(kDepth, ']'));
+    ASSERT_EQ(deep.problems.size(), 1U);
+    std::string path;
+    for (std::size_t i = 0; i < kDepth; ++i) path += "/0";
+    EXPECT_EQ(deep.problems[0].path, path);
+}
+
 TEST(ReadDescriptionDocument, RepeatedMemberNamesAreReportedWhereTheyOccur) {
     const auto document = cffwrite::readDescriptionDocument(R"({
       "settings": {"Location Model": "a", "x/y": "b", "Location Model": "c"},

@@ -50,9 +50,22 @@ public:
         Frame& frame = frames_.back();
         frame.token = name;
         if (!frame.names.insert(name).second) {
-            problems_.push_back({path(), "the member \"" + name + "\" occurs more than once in this object"});
+            if (repeatsListed_ < kRepeatsListed) {
+                ++repeatsListed_;
+                problems_.push_back({path(), "the member \"" + name + "\" occurs more than once in this object"});
+            } else {
+                ++repeatsUnlisted_;
+            }
         }
         return true;
+    }
+
+    // After a walk to the end: what the list of repeated members left out.
+    void finish() {
+        if (repeatsUnlisted_ > 0) {
+            problems_.push_back({"", std::to_string(repeatsUnlisted_) +
+                                         " more members occur more than once in their objects (not listed)"});
+        }
     }
 
     // What else was found is left out: in a text that is not JSON it says
@@ -70,6 +83,11 @@ public:
     }
 
 private:
+    // Each listed repeat names its path, which is as long as the document is
+    // deep: without a bound, a deep document of repeats would make a report
+    // of the square of its size.
+    static constexpr std::size_t kRepeatsListed = 100;
+
     struct Frame {
         bool array = false;
         std::size_t nextIndex = 0;
@@ -94,14 +112,17 @@ private:
         frames_.pop_back();
         return true;
     }
+    // In time of its length: a deep document has long paths.
     std::string path() const {
         std::string out;
-        for (const auto& frame : frames_) out = childPath(out, frame.token);
+        for (const auto& frame : frames_) appendToken(out, frame.token);
         return out;
     }
 
     std::vector<DescriptionProblem>& problems_;
     std::vector<Frame> frames_;
+    std::size_t repeatsListed_ = 0;
+    std::size_t repeatsUnlisted_ = 0;
 };
 
 }  // namespace
@@ -110,6 +131,7 @@ DescriptionDocument readDescriptionDocument(const std::string& text) {
     DescriptionDocument document;
     DocumentWalk walk(document.problems);
     if (!json::sax_parse(text, &walk)) return document;
+    walk.finish();
     // The walk accepted the text, so the parser, the same one, accepts it too;
     // anything it still throws is a problem of the description all the same.
     try {

@@ -24,8 +24,7 @@ std::string checkProblems(const std::vector<cffwrite::DescriptionProblem>& probl
     for (const auto& problem : problems) {
         if (problem.message.empty()) return std::string(kind) + " without a message at " + problem.path;
         if (document != nullptr && !document->contains(json::json_pointer(problem.path))) {
-            return std::string(kind) + " at " + problem.path + ", which the document does not have: " +
-                   problem.message;
+            return std::string(kind) + " at " + problem.path + ", which the document does not have: " + problem.message;
         }
     }
     return {};
