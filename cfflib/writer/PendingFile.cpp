@@ -45,8 +45,8 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
     if (::lstat(path_.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) fail("cannot create the file", EISDIR);
         if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-            throw CffWriteError(path_, std::string("cannot replace it: it is ") + entryKind(existing.st_mode) +
-                                           ", not a regular file");
+            throw CffWriteError(
+                path_, std::string("cannot replace it: it is ") + entryKind(existing.st_mode) + ", not a regular file");
         }
         keepMode_ = S_ISREG(existing.st_mode);
         mode_ = existing.st_mode & 0777;
@@ -67,11 +67,8 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
 }
 
 PendingFile::~PendingFile() {
-    // Runs while a failure unwinds; the caller may still read its errno.
-    const int savedErrno = errno;
     if (descriptor_ >= 0) ::close(descriptor_);
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    errno = savedErrno;
 }
 
 void PendingFile::commit(std::span<const char> bytes) {
