@@ -66,9 +66,12 @@ HdfId makeSpace(const std::vector<std::uint64_t>& dims) {
     return simpleDataspace(std::vector<hsize_t>(dims.begin(), dims.end()));
 }
 
-HdfId plainFileAccess() {
+// How much the in-memory file grows at a time.
+constexpr std::size_t kMemoryIncrement = std::size_t{1} << 20;
+
+HdfId inMemoryFileAccess() {
     HdfId fapl = HdfId::propertyList(H5Pcreate(H5P_FILE_ACCESS));
-    if (!fapl.valid() || H5Pset_file_locking(fapl.get(), false, true) < 0) {
+    if (!fapl.valid() || H5Pset_fapl_core(fapl.get(), kMemoryIncrement, false) < 0) {
         throwHdfFailure("preparing file access");
     }
     return fapl;
@@ -76,9 +79,9 @@ HdfId plainFileAccess() {
 
 }  // namespace
 
-HdfWriter::HdfWriter(const std::string& path) {
-    HdfId fapl = plainFileAccess();
-    file_ = HdfId::file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl.get()));
+HdfWriter::HdfWriter(const std::string& name) {
+    HdfId fapl = inMemoryFileAccess();
+    file_ = HdfId::file(H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl.get()));
     if (!file_.valid()) {
         throwHdfFailure("H5Fcreate");
     }
@@ -220,13 +223,25 @@ void HdfWriter::writeVirtual(const std::string& path, IntegerType type, std::uin
     }
 }
 
-void HdfWriter::close() {
-    if (file_.valid() && H5Fflush(file_.get(), H5F_SCOPE_LOCAL) < 0) {
+std::vector<char> HdfWriter::close() {
+    if (!file_.valid()) {
+        throw HdfError(HdfError::Kind::Failed, "the file is closed");
+    }
+    if (H5Fflush(file_.get(), H5F_SCOPE_LOCAL) < 0) {
         throwHdfFailure("H5Fflush");
+    }
+    const ssize_t size = H5Fget_file_image(file_.get(), nullptr, 0);
+    if (size < 0) {
+        throwHdfFailure("H5Fget_file_image");
+    }
+    std::vector<char> image(static_cast<std::size_t>(size));
+    if (H5Fget_file_image(file_.get(), image.data(), image.size()) != size) {
+        throwHdfFailure("H5Fget_file_image");
     }
     if (!file_.close()) {
         throwHdfFailure("H5Fclose");
     }
+    return image;
 }
 
 }  // namespace zelvor::hdf

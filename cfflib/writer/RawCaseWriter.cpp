@@ -4,6 +4,7 @@
 #include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/hdf/HdfWriter.h"
 #include "cfflib/writer/CffWriteError.h"
+#include "cfflib/writer/PendingFile.h"
 
 namespace zelvor {
 
@@ -20,10 +21,14 @@ void RawCaseWriter::guarded(Write write) {
     }
 }
 
-RawCaseWriter::RawCaseWriter(const std::string& fileName) : fileName_(fileName) {
+// The temporary file comes first, so that what the system refuses (a missing
+// or read-only folder) is said before any work and in its own words.
+RawCaseWriter::RawCaseWriter(const std::string& fileName)
+    : fileName_(fileName), pending_(std::make_unique<PendingFile>(fileName)) {
     const hdf::HdfErrorScope quiet;
     try {
-        writer_ = std::make_unique<hdf::HdfWriter>(fileName);
+        // Named after the temporary, which no other file open in this process can be.
+        writer_ = std::make_unique<hdf::HdfWriter>(pending_->temporaryPath());
     } catch (const hdf::HdfError& e) {
         throw CffWriteError(fileName_, std::string("cannot create the file: ") + e.what());
     }
@@ -92,8 +97,10 @@ void RawCaseWriter::writeVirtual(const std::string& path, IntegerType type, std:
 }
 
 void RawCaseWriter::close() {
-    guarded([](hdf::HdfWriter& w) { w.close(); });
+    std::vector<char> image;
+    guarded([&](hdf::HdfWriter& w) { image = w.close(); });
     writer_.reset();
+    pending_->commit(image);
 }
 
 }  // namespace zelvor

@@ -20,18 +20,18 @@ std::vector<cffwrite::DescriptionProblem> writeCase(const std::string& descripti
     document.problems.insert(document.problems.end(), parsed.errors.begin(), parsed.errors.end());
     if (!document.problems.empty()) throw DescriptionRejected(std::move(document.problems));
 
+    // Any directory entry counts, a dangling symbolic link too: the writer
+    // replaces the entry itself.
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
+    if (::lstat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) throw systemProblem(path, EISDIR);
         if (!force) throw systemProblem(path, EEXIST);
     }
-    errno = 0;
     try {
         zelvor::writeCaseFile(path, parsed.description);
     } catch (const zelvor::CffWriteError& e) {
-        // HDF5 leaves the errno of the failed create behind; the library's
-        // message says what it was writing.
-        const int errorNumber = errno != 0 ? errno : EIO;
+        // The library's message says what it was writing.
+        const int errorNumber = e.errorNumber() != 0 ? e.errorNumber() : EIO;
         throw CaseProblem(CaseProblem::Kind::System, e.what(), path, {}, errorNumber);
     }
     return parsed.warnings;

@@ -194,9 +194,22 @@ def test_write_case_replaces_a_file_only_when_forced(tmp_path: Path) -> None:
 
 def test_write_case_into_a_missing_folder_raises_os_error(tmp_path: Path) -> None:
     path = tmp_path / "no-such-folder" / "case.h5"
-    with pytest.raises(OSError) as caught:
+    with pytest.raises(FileNotFoundError) as caught:
         clm.write_case({}, path)
     assert caught.value.filename == str(path) and str(path) in caught.value.strerror
+    assert caught.value.errno == errno.ENOENT
+
+
+def test_write_case_replaces_a_dangling_link_itself_only_when_forced(tmp_path: Path) -> None:
+    link = tmp_path / "link.h5"
+    link.symlink_to("other/target.h5")
+    (tmp_path / "other").mkdir()
+    with pytest.raises(FileExistsError):
+        clm.write_case({"face_zones": [{"id": 1}]}, link)
+    assert link.is_symlink()
+    clm.write_case({"face_zones": [{"id": 1}]}, link, force=True)
+    assert not link.is_symlink() and clm.read(link).zone(1).id == 1
+    assert list((tmp_path / "other").iterdir()) == []
 
 
 def test_write_case_warns_about_side_lists_naming_unknown_cell_zones(tmp_path: Path) -> None:

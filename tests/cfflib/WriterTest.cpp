@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,7 +113,54 @@ TEST_F(WriterTest, ReplacesAnExistingFile) {
 TEST_F(WriterTest, UnwritablePathNamesThePath) {
     const std::string path = file("no-such-dir/case.h5");
     expectWriteError(
-        path, [&] { zelvor::writeCaseFile(path, {}); }, "cannot create the file");
+        path, [&] { zelvor::writeCaseFile(path, {}); }, "cannot create the file: No such file or directory");
+    try {
+        zelvor::writeCaseFile(path, {});
+    } catch (const CffWriteError& e) {
+        EXPECT_EQ(e.errorNumber(), ENOENT);
+    }
+}
+
+// The name shows the earlier file until close() has written the new one
+// whole; a writer abandoned before close() leaves nothing, not even its
+// temporary, and an HDF5 failure says errno 0.
+TEST_F(WriterTest, TheNameChangesOnlyAtClose) {
+    zelvor::writeCaseFile(file(), oneZoneCase(1));
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            found.push_back(entry.path().filename());
+        return found;
+    };
+    const auto faceIds = [&] {
+        std::vector<std::int32_t> ids;
+        open(file())->listZoneIds(zelvor::CffZoneClass::Face, ids);
+        return ids;
+    };
+    {
+        RawCaseWriter out(file());
+        out.createGroup("/zones");
+        EXPECT_EQ(faceIds(), (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(names().size(), 2U) << "the temporary beside the file";
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"case.h5"}));
+    EXPECT_EQ(faceIds(), (std::vector<std::int32_t>{1}));
+
+    RawCaseWriter out(file("new.h5"));
+    try {
+        out.createGroup("/missing/parent");
+        ADD_FAILURE() << "no CffWriteError";
+    } catch (const CffWriteError& e) {
+        EXPECT_EQ(e.errorNumber(), 0);
+    }
+    out.createGroup("/zones");
+    EXPECT_FALSE(std::filesystem::exists(file("new.h5")));
+    out.close();
+    EXPECT_TRUE(std::filesystem::exists(file("new.h5")));
+    EXPECT_EQ(names().size(), 2U);
+
+    zelvor::writeCaseFile(file(), oneZoneCase(2));
+    EXPECT_EQ(faceIds(), (std::vector<std::int32_t>{2}));
 }
 
 // 100,000 zones and a 10 MiB block come back exactly; their speed is the

@@ -58,16 +58,17 @@ TEST_P(CorpusReplay, EveryInputPassesItsCheck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, CorpusReplay,
-    ::testing::Values(Target{"split_tokens", [](const std::uint8_t* d, std::size_t n,
-                                                const std::string&) { return cffcheck::checkSplitter(d, n); }},
-                      Target{"zone_catalogue", [](const std::uint8_t* d, std::size_t n,
-                                                  const std::string&) { return cffcheck::checkCatalogue(d, n); }},
-                      Target{"cell_zone_scans", [](const std::uint8_t* d, std::size_t n,
-                                                   const std::string&) { return cffcheck::checkScans(d, n); }},
-                      Target{"whole_build",
-                             [](const std::uint8_t* d, std::size_t n, const std::string& dir) {
-                                 return cffcheck::checkWholeBuild(d, n, dir);
-                             }}),
+    ::testing::Values(
+        Target{"split_tokens",
+               [](const std::uint8_t* d, std::size_t n, const std::string&) { return cffcheck::checkSplitter(d, n); }},
+        Target{"zone_catalogue",
+               [](const std::uint8_t* d, std::size_t n, const std::string&) { return cffcheck::checkCatalogue(d, n); }},
+        Target{"cell_zone_scans",
+               [](const std::uint8_t* d, std::size_t n, const std::string&) { return cffcheck::checkScans(d, n); }},
+        Target{"whole_build", [](const std::uint8_t* d, std::size_t n,
+                                 const std::string& dir) { return cffcheck::checkWholeBuild(d, n, dir); }},
+        Target{"case_description", [](const std::uint8_t* d, std::size_t n,
+                                      const std::string&) { return cffcheck::checkCaseDescription(d, n); }}),
     [](const ::testing::TestParamInfo<Target>& target) { return std::string(target.param.name); });
 
 }  // namespace

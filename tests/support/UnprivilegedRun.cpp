@@ -3,13 +3,14 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+
+#include "tests/support/ForkedRun.h"
 
 namespace cfftest {
 namespace {
@@ -53,70 +54,28 @@ std::string dropPrivileges() {
     return {};
 }
 
-void writeAll(int fd, const std::string& text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        at += static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace
 
 UnprivilegedRun runUnprivileged(const std::function<std::string()>& work) {
     UnprivilegedRun run;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        run.why = std::string("pipe: ") + std::strerror(errno);
-        return run;
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        run.why = std::string("fork: ") + std::strerror(errno);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return run;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
+    const ForkedRun child = runForked([&] {
         const std::string refusal = dropPrivileges();
-        if (!refusal.empty()) {
-            writeAll(fds[1], kNotDropped + refusal);
-            ::_exit(0);
-        }
-        std::string result;
+        if (!refusal.empty()) return kNotDropped + refusal;
         try {
-            result = work();
+            return kDropped + work();
         } catch (const std::exception& e) {
-            result = std::string("exception: ") + e.what();
+            return kDropped + std::string("exception: ") + e.what();
         }
-        writeAll(fds[1], kDropped + result);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string reply;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        reply.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (reply.empty()) {
+    });
+    if (!child.returned || child.result.empty()) {
         // The child died before it could say anything: that is the work's
-        // failure, not a reason to skip.
-        run.dropped = true;
-        run.result = WIFSIGNALED(status) ? "the child ended by signal " + std::to_string(WTERMSIG(status))
-                                         : "the child exited with status " + std::to_string(WEXITSTATUS(status));
+        // failure, not a reason to skip. A fork that failed is.
+        run.dropped = child.ending.starts_with("the child");
+        (run.dropped ? run.result : run.why) = child.ending + (child.stderrText.empty() ? "" : ": " + child.stderrText);
         return run;
     }
-    run.dropped = reply[0] == kDropped;
-    (run.dropped ? run.result : run.why) = reply.substr(1);
+    run.dropped = child.result[0] == kDropped;
+    (run.dropped ? run.result : run.why) = child.result.substr(1);
     return run;
 }
 

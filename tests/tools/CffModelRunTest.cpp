@@ -163,6 +163,7 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
         writer.createGroup("/zones/face");
         const double ids[] = {1.0, 2.0};
         writer.writeFloats("/zones/face/id", {2}, ids);
+        writer.close();
     }
     auto badSettings = smallCase();
     badSettings.settings = {{"Tavorin Variables", "69 ((1 2 abc)"}};

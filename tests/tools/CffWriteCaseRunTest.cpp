@@ -1,18 +1,29 @@
 #include "tools/cff-write-case/run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cff/getDataProvider.h"
 #include "runTool.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class CffWriteCaseRun : public ::testing::Test {
 protected:
@@ -151,20 +162,117 @@ TEST_F(CffWriteCaseRun, ADashReadsTheDescriptionFromStandardInput) {
         << err.str();
 }
 
+// What the system refuses is said in its words, once, and the refusal
+// leaves nothing behind: no case file, no temporary beside it.
 TEST_F(CffWriteCaseRun, AFileThatCannotBeCreatedIsOneLine) {
     const auto json = description(R"({"cell_zones": [{"id": 1}]})");
-    const std::string target = dir_.file("no-such-dir/out.h5");
-    const auto run = cfftest::runTool(cffwrite::run, {json, target});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "cff-write-case: " + target + ": cannot create it: No such file or directory\n");
-    // A directory where the case should go: the system says why, and the
-    // probe leaves nothing behind.
     std::filesystem::create_directory(dir_.file("taken.h5"));
-    const auto onDirectory = cfftest::runTool(cffwrite::run, {"--force", json, dir_.file("taken.h5")});
-    EXPECT_EQ(onDirectory.status, 1);
-    EXPECT_EQ(onDirectory.err, "cff-write-case: " + dir_.file("taken.h5") + ": cannot create it: Is a directory\n");
+    ASSERT_EQ(::mkfifo(dir_.file("pipe.h5").c_str(), 0600), 0);
+    std::ofstream(dir_.file("plain")) << "a file, not a folder";
+    const struct {
+        const char* name;
+        std::string target;
+        std::string problem;
+    } cases[] = {
+        {"missing folder", dir_.file("no-such-dir/out.h5"), "cannot create the file: No such file or directory"},
+        {"directory", dir_.file("taken.h5"), "cannot create the file: Is a directory"},
+        {"FIFO", dir_.file("pipe.h5"), "cannot replace it: it is a FIFO, not a regular file"},
+        {"path through a file", dir_.file("plain/out.h5"), "cannot create the file: Not a directory"},
+    };
+    const auto before = entries(dir_.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = cfftest::runTool(cffwrite::run, {"--force", json, c.target});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "cff-write-case: " + c.target + ": " + c.problem + "\n");
+        EXPECT_EQ(entries(dir_.path()), before);
+    }
     EXPECT_TRUE(std::filesystem::is_directory(dir_.file("taken.h5")));
-    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.file("pipe.h5")));
+}
+
+// A number no double holds is JSON the parser refuses: one line with the
+// path of the number, from a file and from standard input alike.
+TEST_F(CffWriteCaseRun, NumbersBeyondEveryDoubleAreOneLine) {
+    const std::string hugeDigits = "1" + std::string(400, '0');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"zone id", R"({"face_zones":[{"id":1e400}]})",
+         "/face_zones/0/id: the number 1e400 is too large to hold (more than 1.8e308)"},
+        {"array element", "[1e309]", "/0: the number 1e309 is too large to hold (more than 1.8e308)"},
+        {"the whole document", "-1E+400", "the number -1E+400 is too large to hold (more than 1.8e308)"},
+        {"after a repeated member",
+         R"({"settings": {"a": "x", "a": "y"}, "cell_zones": [{"id": 1, "size": {"3": 2e999}}]})",
+         "/cell_zones/0/size/3: the number 2e999 is too large to hold (more than 1.8e308)"},
+        {"an integer of 401 digits", R"({"cell_zones": [{"id": )" + hugeDigits + "}]}",
+         "/cell_zones/0/id: the number " + hugeDigits.substr(0, 24) + "..." + hugeDigits.substr(377) +
+             " is too large to hold (more than 1.8e308)"},
+    };
+    const std::string out = dir_.file("out.h5");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fromFile = cfftest::runTool(cffwrite::run, {description(c.text), out});
+        EXPECT_EQ(fromFile.status, 1);
+        EXPECT_EQ(fromFile.err, "cff-write-case: " + dir_.file("case.json") + ": " + c.problem + "\n");
+
+        std::istringstream in(c.text);
+        std::ostringstream printed;
+        std::ostringstream problems;
+        EXPECT_EQ(cffwrite::runWithInput({"-", out}, in, printed, problems), 1);
+        EXPECT_EQ(problems.str(), "cff-write-case: (standard input): " + c.problem + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// Any directory entry at the case's name is refused without --force, a
+// dangling link too; with --force the link itself is replaced and whatever it
+// points at is left as it was.
+TEST_F(CffWriteCaseRun, ALinkAtTheNameIsRefusedOrReplacedNeverFollowed) {
+    const auto json = description(R"({"cell_zones": [{"id": 7, "name": "new"}]})");
+    std::filesystem::create_directory(dir_.file("other"));
+    std::ofstream(dir_.file("other/kept.h5")) << "the target's own bytes";
+    const struct {
+        const char* name;
+        std::string target;  // what the link points at, relative to the link
+        bool force;
+    } cases[] = {
+        {"dangling", "other/target.h5", false},        {"to a file", "other/kept.h5", false},
+        {"dangling, forced", "other/target.h5", true}, {"to a file, forced", "other/kept.h5", true},
+        {"to a folder, forced", "other", true},
+    };
+    const std::string link = dir_.file("link.h5");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(c.target, link);
+        std::vector<std::string> args{json, link};
+        if (c.force) args.insert(args.begin(), "--force");
+        const auto run = cfftest::runTool(cffwrite::run, args);
+
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("other/target.h5")));
+        std::ifstream kept(dir_.file("other/kept.h5"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the target's own bytes");
+        EXPECT_EQ(entries(dir_.file("other")), (std::vector<std::string>{"kept.h5"}));
+        if (!c.force) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "cff-write-case: " + link +
+                                   ": exists already as a symbolic link; pass --force to replace the link itself\n");
+            ASSERT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_EQ(std::filesystem::read_symlink(link), c.target);
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+        const std::unique_ptr<zelvor::CffFileProvider> provider(zelvor::getDataProvider(link));
+        ASSERT_TRUE(provider->startReading(link, zelvor::CffDataClass::Case));
+        std::string name;
+        provider->getZoneStringInfo(7, zelvor::CffZoneStringInfoType::Name, name);
+        EXPECT_EQ(name, "new");
+    }
 }
 
 }  // namespace

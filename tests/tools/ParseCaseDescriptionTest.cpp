@@ -91,6 +91,9 @@ TEST(ParseCaseDescription, ReportsEveryProblemWithItsPath) {
           "/cell_zones/0/type/b64: unknown member (expected one of: base64)",
           "/cell_zones/0/type: missing member \"base64\"", "/settings/a/base64: must be a string, not a number",
           "/settings/b: missing member \"base64\""}},
+        {"NUL in a name or type",
+         R"({"face_zones": [{"id": 1, "name": "a\u0000b"}], "cell_zones": [{"id": 2, "type": {"base64": "AA=="}}]})",
+         {"/face_zones/0/name: must not hold a NUL byte", "/cell_zones/0/type: must not hold a NUL byte"}},
         {"unknown zone member",
          R"({"cell_zones": [{"id": 1, "cells0": [2]}]})",
          {"/cell_zones/0/cells0: unknown member (expected one of: id, info, name, size, type)"}},
@@ -167,6 +170,48 @@ TEST(ReadDescriptionDocument, SyntaxErrorsGiveLineAndColumn) {
     EXPECT_EQ(document.problems[0].path, "");
     EXPECT_TRUE(document.problems[0].message.starts_with("not valid JSON: parse error at line 3, column 1"))
         << document.problems[0].message;
+}
+
+// JSON that the parser refuses all the same: the problem stands at the
+// number's path, alone, and the walk's earlier findings are dropped with the
+// document.
+TEST(ReadDescriptionDocument, NumbersNoDoubleHoldsAreOneProblemAtTheirPath) {
+    const struct {
+        const char* text;
+        DescriptionProblem problem;
+    } cases[] = {
+        {"1e400", {"", "the number 1e400 is too large to hold (more than 1.8e308)"}},
+        {R"({"a": 1, "a": [0, {"b": -1e309}]})",
+         {"/a/1/b", "the number -1e309 is too large to hold (more than 1.8e308)"}},
+        {R"({"x~/y": [1e999]})", {"/x~0~1y/0", "the number 1e999 is too large to hold (more than 1.8e308)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto document = cffwrite::readDescriptionDocument(c.text);
+        EXPECT_FALSE(document.json);
+        EXPECT_EQ(described(document.problems), std::vector<std::string>{cffwrite::describe(c.problem)});
+    }
+}
+
+// Each listed repeat carries a path as long as the document is deep, so the
+// list stops at 100 and one more problem counts the rest; the paths of deep
+// values are whole.
+TEST(ReadDescriptionDocument, RepeatsPastAHundredAreCountedAndDeepPathsAreWhole) {
+    std::string repeats = "{";
+    for (int i = 0; i < 150; ++i) repeats += "\"m\": " + std::to_string(i) + ", ";
+    repeats += "\"last\": 0}";
+    const auto document = cffwrite::readDescriptionDocument(repeats);
+    ASSERT_EQ(document.problems.size(), 101U);
+    EXPECT_EQ(cffwrite::describe(document.problems[99]), "/m: the member \"m\" occurs more than once in this object");
+    EXPECT_EQ(cffwrite::describe(document.problems[100]),
+              "49 more members occur more than once in their objects (not listed)");
+
+    constexpr std::size_t kDepth = 100000;
+    const auto deep = cffwrite::readDescriptionDocument(std::string(kDepth, '[') + "1e400" + std::string(kDepth, ']'));
+    ASSERT_EQ(deep.problems.size(), 1U);
+    std::string path;
+    for (std::size_t i = 0; i < kDepth; ++i) path += "/0";
+    EXPECT_EQ(deep.problems[0].path, path);
 }
 
 TEST(ReadDescriptionDocument, RepeatedMemberNamesAreReportedWhereTheyOccur) {

@@ -1,15 +1,28 @@
 #include "tools/cff-write-case/jsonPointer.h"
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace cffwrite {
 
-using Pointer = nlohmann::json::json_pointer;
-
-std::string childPath(const std::string& path, std::string_view token) {
-    return (Pointer(path) / std::string(token)).to_string();
+void appendToken(std::string& path, std::string_view token) {
+    path += '/';
+    for (const char c : token) {
+        if (c == '~') {
+            path += "~0";
+        } else if (c == '/') {
+            path += "~1";
+        } else {
+            path += c;
+        }
+    }
 }
 
-std::string childPath(const std::string& path, std::size_t index) { return (Pointer(path) / index).to_string(); }
+std::string childPath(const std::string& path, std::string_view token) {
+    std::string child = path;
+    appendToken(child, token);
+    return child;
+}
+
+std::string childPath(const std::string& path, std::size_t index) { return childPath(path, std::to_string(index)); }
 
 }  // namespace cffwrite

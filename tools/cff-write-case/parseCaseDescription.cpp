@@ -110,6 +110,17 @@ public:
         return bytes;
     }
 
+    // Text of a zone's name or type, which a case file keeps only without NUL
+    // bytes (trailing ones would be taken for padding).
+    std::optional<std::string> zoneText(const json& value, const std::string& path) {
+        auto bytes = text(value, path);
+        if (bytes && bytes->find('\0') != std::string::npos) {
+            error(path, "must not hold a NUL byte");
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
     // Fails, with one error per unknown member, unless value is an object
     // whose members are all in known.
     bool object(const json& value, const std::string& path, const std::set<std::string>& known) {
@@ -175,10 +186,10 @@ bool readZoneFields(Checker& check, const json& value, const std::string& path, 
         validId = true;
     }
     if (value.contains("name")) {
-        if (const auto s = check.text(value["name"], childPath(path, "name"))) zone.name = *s;
+        if (const auto s = check.zoneText(value["name"], childPath(path, "name"))) zone.name = *s;
     }
     if (value.contains("type")) {
-        if (const auto s = check.text(value["type"], childPath(path, "type"))) zone.type = *s;
+        if (const auto s = check.zoneText(value["type"], childPath(path, "type"))) zone.type = *s;
     }
     if (value.contains("info")) check.kindTable(value["info"], childPath(path, "info"), zone.info, &Checker::int32);
     if (value.contains("size")) check.kindTable(value["size"], childPath(path, "size"), zone.size, &Checker::uint64);

@@ -2,15 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 
 #include "cfflib/writer/writeCaseFile.h"
@@ -76,17 +75,14 @@ std::optional<std::string> readDescription(const std::string& path, std::istream
     return text;
 }
 
-// HDF5's own account of a file it cannot create is a page of internals; the
-// system's answer to the same request is the reason in a few words. The probe
-// leaves nothing behind that was not there before.
-std::optional<std::string> cannotCreate(const std::string& path) {
-    std::error_code error;
-    const bool existed = std::filesystem::exists(path, error);
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0) return std::string(std::strerror(errno));
-    ::close(descriptor);
-    if (!existed) ::unlink(path.c_str());
-    return std::nullopt;
+// Why path may not be written without --force, if it may not: any directory
+// entry there counts, a dangling symbolic link too, since the writer replaces
+// the entry itself.
+std::optional<std::string> refusalWithoutForce(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    if (S_ISLNK(status.st_mode)) return "exists already as a symbolic link; pass --force to replace the link itself";
+    return "exists already; pass --force to replace it";
 }
 
 int writeCase(const Arguments& args, std::istream& in, std::ostream& err) {
@@ -101,15 +97,11 @@ int writeCase(const Arguments& args, std::istream& in, std::ostream& err) {
     report(err, args.descriptionPath, parsed.warnings, "warning: ");
     if (!document.problems.empty() || !parsed.errors.empty()) return cfftools::kExitFailure;
 
-    std::error_code error;
-    if (!args.force && std::filesystem::exists(args.casePath, error)) {
-        err << "cff-write-case: " << args.casePath << ": exists already; pass --force to replace it\n";
+    if (const auto refusal = refusalWithoutForce(args.casePath); refusal && !args.force) {
+        err << "cff-write-case: " << args.casePath << ": " << *refusal << '\n';
         return cfftools::kExitFailure;
     }
-    if (const auto reason = cannotCreate(args.casePath)) {
-        err << "cff-write-case: " << args.casePath << ": cannot create it: " << *reason << '\n';
-        return cfftools::kExitFailure;
-    }
+    // The writer says what the system refused, with the path.
     try {
         zelvor::writeCaseFile(args.casePath, parsed.description);
     } catch (const std::exception& e) {
@@ -125,6 +117,9 @@ int runWithInput(const std::vector<std::string>& args, std::istream& in, std::os
     CLI::App app{"Writes a CFF case file from a JSON case description.", "cff-write-case"};
     app.set_version_flag("--version", std::string("cff-write-case ") + CFF_VERSION, "Print the version and exit");
     app.footer(
+        "CASE.h5 appears only when written whole: the file is written to a temporary .CASE.h5.XXXXXXXX.tmp in the "
+        "same folder, flushed to the disk and renamed over CASE.h5; any failure removes the temporary and leaves "
+        "CASE.h5 as it was.\n\n"
         "Exit status: 0 when the case file was written, 1 for an invalid description, an existing file or a "
         "write failure, 2 for a usage error.");
     Arguments arguments;
@@ -132,7 +127,11 @@ int runWithInput(const std::vector<std::string>& args, std::istream& in, std::os
         ->required()
         ->type_name("DESCRIPTION.json");
     app.add_option("case", arguments.casePath, "The case file to write")->required()->type_name("CASE.h5");
-    app.add_flag("--force", arguments.force, "Replace CASE.h5 if it exists")->group("Writing");
+    app.add_flag("--force", arguments.force,
+                 "Replace CASE.h5 if it exists. Without it any entry of that name is refused, a dangling symbolic "
+                 "link too. The entry itself is replaced: a symbolic link by the new file, its target left alone; "
+                 "a regular file keeps its permission bits. A directory, FIFO, socket or device is never replaced.")
+        ->group("Writing");
 
     // CLI11 takes a vector in reverse order, last argument first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -144,7 +143,13 @@ int runWithInput(const std::vector<std::string>& args, std::istream& in, std::os
         err << "cff-write-case: " << oneLine(e.what()) << " (see cff-write-case --help)\n";
         return cfftools::kExitUsage;
     }
-    return writeCase(arguments, in, err);
+    try {
+        return writeCase(arguments, in, err);
+    } catch (const std::bad_alloc&) {
+        err << "cff-write-case: " << descriptionName(arguments.descriptionPath)
+            << ": not enough memory to read the description and write the case\n";
+        return cfftools::kExitFailure;
+    }
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -34,4 +34,10 @@ std::string checkScans(const std::uint8_t* data, std::size_t size);
 // the recorded sink calls must equal the model the reference routines give.
 std::string checkWholeBuild(const std::uint8_t* data, std::size_t size, const std::string& directory);
 
+// The case description parser of cff-write-case on the input as JSON text:
+// no exception may leave it; a text that is not a document gives a problem;
+// every problem names a place the document has; and a description accepted
+// without errors holds all of the document and only what the writer takes.
+std::string checkCaseDescription(const std::uint8_t* data, std::size_t size);
+
 }  // namespace cffcheck

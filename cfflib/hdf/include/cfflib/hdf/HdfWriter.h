@@ -18,10 +18,17 @@ namespace zelvor::hdf {
 // Writes objects of any shape and type into a new HDF5 file, malformed ones
 // included. Paths are absolute; parent groups must exist. Dimensions: empty
 // for a scalar dataset. Throws HdfError.
+//
+// The file is built in memory and handed over as bytes: HDF5 never writes to
+// a disk here, so a full disk or a file size limit is never an HDF5 failure.
+// Such a failure (at H5Fcreate, at a write or late, at H5Fclose) leaves
+// libhdf5 with an identifier it can neither close nor forget: H5close then
+// reports an infinite loop or crashes. The caller writes the bytes itself.
 class HdfWriter {
 public:
-    // Creates path, replacing any file there.
-    explicit HdfWriter(const std::string& path);
+    // Starts an empty file in memory; name is what HDF5's messages call it
+    // and must not be the name of another file open in this process.
+    explicit HdfWriter(const std::string& name);
 
     void createGroup(const std::string& path);
     void writeIntegers(const std::string& path, IntegerType type, const std::vector<std::uint64_t>& dims,
@@ -52,7 +59,9 @@ public:
     void writeVirtual(const std::string& path, IntegerType type, std::uint64_t count, const std::string& sourceFile,
                       const std::string& sourceDataset);
 
-    void close();
+    // Flushes and closes the file and returns its bytes: the whole file.
+    // Every later call fails.
+    std::vector<char> close();
 
 private:
     void writeDataset(const std::string& path, hid_t fileType, hid_t memoryType, const std::vector<std::uint64_t>& dims,

@@ -19,18 +19,25 @@ namespace zelvor {
 namespace hdf {
 class HdfWriter;
 }
+class PendingFile;
 
 // Writes arbitrary HDF5 content, malformed case files included, for tests,
 // fuzzers and generators that must not touch HDF5 themselves. Paths are
 // absolute and their parent groups must exist. Dimensions: {} for a scalar
 // dataset, {n} for 1-D, {n, m} for 2-D and so on; the values fill them in
 // row-major order. Every failure throws CffWriteError naming the file.
+//
+// The file is built in memory and appears under fileName at close(), whole,
+// replacing any file there (PendingFile.h says how); until then, and when
+// anything fails, fileName stays as it was.
 class ZELVOR_CFF_API RawCaseWriter {
 public:
     using Dims = std::vector<std::uint64_t>;
 
-    // Creates fileName, replacing any file there.
+    // Prepares fileName's replacement: fails at once when its folder is
+    // missing or not writable, or fileName is a directory.
     explicit RawCaseWriter(const std::string& fileName);
+    // Abandons a file that close() has not written: nothing appears.
     ~RawCaseWriter();
     RawCaseWriter(const RawCaseWriter&) = delete;
     RawCaseWriter& operator=(const RawCaseWriter&) = delete;
@@ -69,7 +76,8 @@ public:
     void writeVirtual(const std::string& path, IntegerType type, std::uint64_t count, const std::string& sourceFile,
                       const std::string& sourceDataset);
 
-    // Flushes and closes the file; the destructor closes without reporting.
+    // Writes the file under its name, whole, or throws and leaves the name as
+    // it was. Every later call fails.
     void close();
 
     const std::string& fileName() const noexcept { return fileName_; }
@@ -79,6 +87,7 @@ private:
     void guarded(Write write);
 
     std::string fileName_;
+    std::unique_ptr<PendingFile> pending_;
     std::unique_ptr<hdf::HdfWriter> writer_;
 };
 
