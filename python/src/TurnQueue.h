@@ -53,7 +53,7 @@ private:
         const std::function<void()>* work;
         std::exception_ptr failure;
         bool done = false;
-        bool yourTurn = false;             // handed the turn: the caller runs the queue
+        bool yourTurn = false;            // handed the turn: the caller runs the queue
         std::condition_variable changed;  // done or yourTurn was set
     };
 
