@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/src"
 if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
-  (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar cf - --ignore-failed-read) |
+  (cd "$source" && git ls-files -z --cached --others --exclude-standard | tar cf - --null -T - --ignore-failed-read) |
     tar xf - -C "$work/src"
 else
   tar cf - -C "$source" --exclude=./build . | tar xf - -C "$work/src"
