@@ -10,9 +10,11 @@ str, bytes or os.PathLike. Names and types that are not valid UTF-8 come out
 as str with surrogate escapes: ``os.fsencode(zone.name)`` gives the stored
 bytes back.
 
-describe() gives a file's case description, which write_case() turns into a
-case file again; ``python3 -m cff_location_model FILE...`` prints the summary
-lines of ``cff-model --summary``.
+read_many() reads many files in worker processes; summary() gives the
+figures of ``cff-model --summary``. describe() gives a file's case
+description, which write_case() turns into a case file again;
+``python3 -m cff_location_model FILE...`` prints the summary lines of
+``cff-model --summary`` (``--json``: its JSON document).
 """
 
 from __future__ import annotations
@@ -21,18 +23,24 @@ import atexit
 import json
 import os
 import warnings
-from typing import Any, Union
+from typing import Any
 
 from . import _native
 from ._errors import CaseDescriptionError, CaseFormatError, PluginError
-from ._model import Link, Model, Pair, Zone, ZoneTable
+from ._model import Link, Model, ModelFrames, Pair, Zone, ZoneTable
+from ._many import read_many
+from ._paths import PathArg
+from ._paths import path_bytes as _path_bytes
+from ._paths import plugin_bytes as _plugin_bytes
 from ._plugin import default_plugin_path
+from ._version import __version__
 
 __all__ = [
     "CaseDescriptionError",
     "CaseFormatError",
     "Link",
     "Model",
+    "ModelFrames",
     "Pair",
     "PluginError",
     "Zone",
@@ -40,24 +48,11 @@ __all__ = [
     "default_plugin_path",
     "describe",
     "read",
+    "read_many",
     "read_settings",
+    "summary",
     "write_case",
 ]
-
-PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
-
-
-def _path_bytes(path: PathArg) -> bytes:
-    """path as the bytes the C++ side takes; like open(), refuses a NUL inside."""
-    encoded = os.fsencode(path)
-    if b"\0" in encoded:
-        raise ValueError(f"embedded null byte in path {os.fsdecode(encoded)!r}")
-    return encoded
-
-
-def _plugin_bytes(plugin: PathArg | None) -> bytes:
-    return _path_bytes(default_plugin_path() if plugin is None else plugin)
-
 
 def read(path: PathArg, *, plugin: PathArg | None = None) -> Model:
     """Builds the location model of the case file at path.
@@ -73,6 +68,18 @@ def read(path: PathArg, *, plugin: PathArg | None = None) -> Model:
     """
     file = _path_bytes(path)
     return Model(os.fsdecode(file), _native.read(file, _plugin_bytes(plugin)))
+
+
+def summary(path: PathArg, *, plugin: PathArg | None = None) -> dict[str, int | None]:
+    """The figures that ``cff-model --summary`` gives for the case file at path.
+
+    A dict with the names of its JSON summary: ``face_zones``, ``cell_zones``,
+    ``other_zones``, ``links``, ``pairs``, ``periodic_pairs``,
+    ``marked_zones`` and ``largest_zone_size`` (None when no zone was
+    counted). Cheaper than read() when the counts are all that is needed:
+    no Python object is made per zone. Raises as read() does.
+    """
+    return _native.summary(_path_bytes(path), _plugin_bytes(plugin))
 
 
 def read_settings(path: PathArg, *, plugin: PathArg | None = None) -> bytes | None:

@@ -16,6 +16,10 @@ class CaseFormatError(ValueError):
         self.file = file
         self.dataset = dataset
 
+    def __reduce__(self) -> tuple[type, tuple[str, str, str | None]]:
+        # Pickled whole, so that read_many's workers hand it over as raised.
+        return type(self), (str(self), self.file, self.dataset)
+
 
 class PluginError(RuntimeError):
     """The plug-in cannot be loaded, hands out no reader, or failed inside.
@@ -26,6 +30,9 @@ class PluginError(RuntimeError):
     def __init__(self, message: str, plugin: str) -> None:
         super().__init__(message)
         self.plugin = plugin
+
+    def __reduce__(self) -> tuple[type, tuple[str, str]]:
+        return type(self), (str(self), self.plugin)
 
 
 class CaseDescriptionError(ValueError):
@@ -39,6 +46,9 @@ class CaseDescriptionError(ValueError):
     def __init__(self, message: str, problems: list[tuple[str, str]]) -> None:
         super().__init__(message)
         self.problems = problems
+
+    def __reduce__(self) -> tuple[type, tuple[str, list[tuple[str, str]]]]:
+        return type(self), (str(self), self.problems)
 
 
 # Users meet these as cff_location_model.CaseFormatError and so on.

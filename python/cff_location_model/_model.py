@@ -54,6 +54,58 @@ class ZoneTable(NamedTuple):
     types: list[str]
 
 
+class ModelFrames(NamedTuple):
+    """The model as pandas DataFrames, one row per zone, link and pair, in report order."""
+
+    zones: Any
+    links: Any
+    pairs: Any
+
+
+class _StoredColumns:
+    """A model's columns held by Python: what a Model carries once it has
+    been pickled, in place of the native model, and answers as the native
+    model does (each call gives columns of its own)."""
+
+    __slots__ = ("_zones", "_links", "_pairs", "max_zone_size", "_marked")
+
+    def __init__(self, zones: tuple[Any, ...], links: tuple[numpy.ndarray, ...], pairs: tuple[numpy.ndarray, ...],
+                 max_zone_size: int | None, marked_zones: numpy.ndarray) -> None:
+        self._zones = zones
+        self._links = links
+        self._pairs = pairs
+        self.max_zone_size = max_zone_size
+        self._marked = marked_zones
+
+    @classmethod
+    def of(cls, native: Any) -> _StoredColumns:
+        return cls(native.zone_columns(), native.link_columns(), native.pair_columns(), native.max_zone_size,
+                   native.marked_zones)
+
+    def __reduce__(self) -> tuple[Any, ...]:
+        return _StoredColumns, (self._zones, self._links, self._pairs, self.max_zone_size, self._marked)
+
+    @property
+    def counts(self) -> tuple[int, int, int, int]:
+        kinds = self._zones[1]
+        faces = int(numpy.count_nonzero(kinds == 1))
+        return faces, len(kinds) - faces, len(self._links[0]), len(self._pairs[0])
+
+    def zone_columns(self) -> tuple[numpy.ndarray, numpy.ndarray, numpy.ndarray, list[str], list[str]]:
+        ids, kinds, values, names, types = self._zones
+        return ids.copy(), kinds.copy(), values.copy(), list(names), list(types)
+
+    def link_columns(self) -> tuple[numpy.ndarray, ...]:
+        return tuple(column.copy() for column in self._links)
+
+    def pair_columns(self) -> tuple[numpy.ndarray, ...]:
+        return tuple(column.copy() for column in self._pairs)
+
+    @property
+    def marked_zones(self) -> numpy.ndarray:
+        return self._marked.copy()
+
+
 def _rows(row_type: Any, columns: tuple[numpy.ndarray, ...]) -> tuple[Any, ...]:
     """One row_type per row of the columns."""
     return tuple(map(row_type, *(column.tolist() for column in columns)))
@@ -74,6 +126,7 @@ class Model:
     __slots__ = ("_file", "_native", "_zones", "_ids", "_links", "_pairs")
 
     def __init__(self, file: str, native: Any) -> None:
+        # native is the native model, or its _StoredColumns once pickled.
         self._file = file
         self._native = native
         self._zones: tuple[Zone, ...] | None = None
@@ -164,6 +217,31 @@ class Model:
             "max_zone_size": self.max_zone_size,
             "marked_zones": list(self.marked_zones),
         }
+
+    def to_pandas(self) -> ModelFrames:
+        """The zones, links and pairs as pandas DataFrames (``ModelFrames``).
+
+        The columns are those of ``Zone``, ``Link`` and ``Pair``; ``kind`` holds
+        ``"face"`` and ``"cell"``. Raises ImportError when pandas is not
+        installed.
+        """
+        try:
+            import pandas
+        except ImportError as missing:
+            raise ImportError("Model.to_pandas() needs pandas, which is not installed "
+                              "(Debian: apt-get install python3-pandas; pip: pip install pandas)") from missing
+        ids, kinds, values, names, types = self._native.zone_columns()
+        zones = pandas.DataFrame({"id": ids, "kind": _kind_strings(kinds), "name": names, "type": types,
+                                  "value": values})
+        links = pandas.DataFrame(dict(zip(Link._fields, self._native.link_columns())))
+        pairs = pandas.DataFrame(dict(zip(Pair._fields, self._native.pair_columns())))
+        return ModelFrames(zones, links, pairs)
+
+    def __reduce__(self) -> tuple[Any, ...]:
+        # The data travels, not the native model: a Model read in one process
+        # (read_many's workers) is used in another.
+        native = self._native if isinstance(self._native, _StoredColumns) else _StoredColumns.of(self._native)
+        return Model, (self._file, native)
 
     def __repr__(self) -> str:
         faces, cells, links, pairs = self._native.counts

@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include "python/src/PluginPool.h"
+#include "python/src/SummaryJson.h"
+#include "python/src/TurnQueue.h"
 #include "python/src/describeCase.h"
 #include "python/src/modelColumns.h"
 #include "python/src/pythonText.h"
@@ -19,13 +23,47 @@
 #include "python/src/summarizeCase.h"
 #include "python/src/translateProblems.h"
 #include "python/src/writeCase.h"
+#include "tools/report/ModelSummary.h"
 
 namespace py = pybind11;
 using gtm::host::CollectedModel;
 
+namespace {
+
+// Runs work in its turn at HDF5 and the plug-in (see TurnQueue), with the
+// GIL released, and returns what it returned.
+template <typename Work>
+auto inTurn(Work&& work) {
+    const py::gil_scoped_release unlocked;
+    if constexpr (std::is_void_v<decltype(work())>) {
+        cffpy::TurnQueue::instance().run(work);
+    } else {
+        std::optional<decltype(work())> result;
+        cffpy::TurnQueue::instance().run([&] { result.emplace(work()); });
+        return std::move(*result);
+    }
+}
+
+// The figures of cff-model --summary under the names of its JSON summary.
+py::dict summaryFigures(const cffreport::ModelSummary& summary) {
+    py::dict figures;
+    figures["face_zones"] = summary.faceZones;
+    figures["cell_zones"] = summary.cellZones;
+    figures["other_zones"] = summary.otherZones;
+    figures["links"] = summary.links;
+    figures["pairs"] = summary.pairs;
+    figures["periodic_pairs"] = summary.periodicPairs;
+    figures["marked_zones"] = summary.markedZones;
+    figures["largest_zone_size"] = summary.largestZoneSize;
+    return figures;
+}
+
+}  // namespace
+
 PYBIND11_MODULE(_native, module) {
     module.doc() = "Native reader and writer behind cff_location_model; use the package, not this module.";
     cffpy::registerProblemTranslation();
+    cffpy::TurnQueue::guardForks();
 
     py::class_<CollectedModel>(module, "CollectedModel", "A location model as the plug-in reported it.")
         .def_property_readonly(
@@ -53,19 +91,14 @@ PYBIND11_MODULE(_native, module) {
     module.def(
         "read",
         [](const std::string& file, const std::string& plugin) {
-            py::gil_scoped_release unlocked;
-            return cffpy::readCase(file, plugin);
+            return inTurn([&] { return cffpy::readCase(file, plugin); });
         },
         py::arg("file"), py::arg("plugin"), "Builds the location model of file (bytes) with the plug-in (bytes).");
 
     module.def(
         "read_settings",
         [](const std::string& file, const std::string& plugin) -> std::optional<py::bytes> {
-            std::optional<std::string> text;
-            {
-                py::gil_scoped_release unlocked;
-                text = cffpy::readCaseSettings(file, plugin);
-            }
+            const auto text = inTurn([&] { return cffpy::readCaseSettings(file, plugin); });
             if (!text) return std::nullopt;
             return py::bytes(*text);
         },
@@ -73,37 +106,45 @@ PYBIND11_MODULE(_native, module) {
 
     module.def(
         "describe",
-        [](const std::string& file) {
-            nlohmann::ordered_json description;
-            {
-                py::gil_scoped_release unlocked;
-                description = cffpy::describeCase(file);
-            }
-            return cffpy::pythonValue(description);
-        },
+        [](const std::string& file) { return cffpy::pythonValue(inTurn([&] { return cffpy::describeCase(file); })); },
         py::arg("file"), "The case description of file (bytes) as a dict, as cff-model --description prints it.");
+
+    module.def(
+        "summary",
+        [](const std::string& file, const std::string& plugin) {
+            return summaryFigures(inTurn([&] { return cffreport::summarize(cffpy::readCase(file, plugin)); }));
+        },
+        py::arg("file"), py::arg("plugin"), "The figures of cff-model --summary for file, as a dict.");
+
+    py::class_<cffpy::SummaryEntry>(module, "SummaryEntry", "What cff-model --summary reports for one file.")
+        .def_property_readonly(
+            "line", [](const cffpy::SummaryEntry& e) { return py::bytes(e.line); }, "The line on standard output.")
+        .def_property_readonly(
+            "message", [](const cffpy::SummaryEntry& e) { return py::bytes(e.message); },
+            "The message on standard error, empty if none.")
+        .def_readonly("plugin_failure", &cffpy::SummaryEntry::plugin,
+                      "The message is the plug-in's failure, the same for every file.")
+        .def_readonly("fails", &cffpy::SummaryEntry::fails, "The file fails the run (a skipped file does not).");
 
     module.def(
         "summarize",
         [](const std::string& file, const std::string& plugin) {
-            cffpy::SummaryEntry entry;
-            {
-                py::gil_scoped_release unlocked;
-                entry = cffpy::summarizeCase(file, plugin);
-            }
-            return py::make_tuple(py::bytes(entry.line), py::bytes(entry.message), entry.plugin, entry.fails);
+            return inTurn([&] { return cffpy::summarizeCase(file, plugin); });
         },
-        py::arg("file"), py::arg("plugin"),
-        "(line, message, plug-in failure, fails): what cff-model --summary prints for file, as bytes.");
+        py::arg("file"), py::arg("plugin"), "What cff-model --summary reports for file, read as cff-model reads it.");
+
+    py::class_<cffpy::SummaryJson>(module, "SummaryJson", "The document of cff-model --summary --json, piece by piece.")
+        .def(py::init<>())
+        .def("add", &cffpy::SummaryJson::add, py::arg("file"), py::arg("entry"), "Adds the entry of file (bytes).")
+        .def("finish", &cffpy::SummaryJson::finish, "Closes the document.")
+        .def(
+            "take", [](cffpy::SummaryJson& json) { return py::bytes(json.take()); },
+            "The text written since the last take, as bytes.");
 
     module.def(
         "write_case",
         [](const std::string& description, const std::string& file, bool force) {
-            std::vector<cffwrite::DescriptionProblem> warnings;
-            {
-                py::gil_scoped_release unlocked;
-                warnings = cffpy::writeCase(description, file, force);
-            }
+            const auto warnings = inTurn([&] { return cffpy::writeCase(description, file, force); });
             py::list out;
             for (const auto& warning : warnings) {
                 out.append(py::make_tuple(cffpy::messageText(warning.path), cffpy::messageText(warning.message)));
@@ -114,10 +155,6 @@ PYBIND11_MODULE(_native, module) {
         "Writes file from a JSON case description; returns its warnings as (path, message) pairs.");
 
     module.def(
-        "shutdown",
-        [] {
-            py::gil_scoped_release unlocked;
-            cffpy::PluginPool::instance().shutdown();
-        },
+        "shutdown", [] { inTurn([] { cffpy::PluginPool::instance().shutdown(); }); },
         "Unloads every plug-in once the reads in progress are done.");
 }

@@ -6,11 +6,11 @@
 #include "python/src/PluginPool.h"
 #include "tools/cff-model/CaseReader.h"
 #include "tools/cff-model/NotACaseFile.h"
-#include "tools/report/ModelSummary.h"
 #include "tools/report/printable.h"
 
 namespace cffpy {
 
+using cffreport::CaseError;
 using cffreport::ErrorKind;
 
 SummaryEntry summarizeCase(const std::string& file, const std::string& pluginPath) {
@@ -19,21 +19,26 @@ SummaryEntry summarizeCase(const std::string& file, const std::string& pluginPat
     try {
         builder.emplace(PluginPool::instance().borrow(pluginPath));
     } catch (const CaseProblem& e) {
-        entry = {cffreport::formatSummaryFailure(file, ErrorKind::Plugin, false), cffreport::printable(e.what()), true,
-                 true};
+        entry.line = cffreport::formatSummaryFailure(file, ErrorKind::Plugin, false);
+        entry.message = cffreport::printable(e.what());
+        entry.plugin = entry.fails = true;
+        entry.error.emplace(ErrorKind::Plugin, entry.message);
         return entry;
     }
     try {
         cffmodel::CaseReader reader(**builder);
-        entry.line = cffreport::formatSummaryLine(file, cffreport::summarize(reader.buildModel(file)));
+        entry.summary = cffreport::summarize(reader.buildModel(file));
+        entry.line = cffreport::formatSummaryLine(file, *entry.summary);
     } catch (const cffmodel::NotACaseFile& e) {
         entry.line = cffreport::formatSummaryFailure(file, e.kind(), true);
         entry.message = std::string("warning: ") + e.what();
-    } catch (const cffreport::CaseError& e) {
+        entry.error = e;
+    } catch (const CaseError& e) {
         entry.line = cffreport::formatSummaryFailure(file, e.kind(), false);
         entry.message = e.what();
         entry.plugin = e.kind() == ErrorKind::Plugin;
         entry.fails = true;
+        entry.error = e;
     }
     return entry;
 }

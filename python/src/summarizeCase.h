@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "tools/report/CaseError.h"
+#include "tools/report/ModelSummary.h"
 
 namespace cffpy {
 
@@ -10,6 +14,9 @@ struct SummaryEntry {
     std::string message;  // the message on standard error, empty if none
     bool plugin = false;  // the message is the plug-in's failure, the same for every file
     bool fails = false;   // the file fails the run (a skipped file does not)
+    // The file's entry of a JSON document: its figures, or why it has none.
+    std::optional<cffreport::ModelSummary> summary;
+    std::optional<cffreport::CaseError> error;
 };
 
 // Reads file with the plug-in at pluginPath the way cff-model does, with its

@@ -1,6 +1,7 @@
 """docs/python.md is run as written: each Python block in turn, in one
 namespace, in a folder that holds the example case files; each shell example
-of the module's command line, with the output it shows."""
+of the module's command line, with the output it shows (those of README.md
+too)."""
 
 from __future__ import annotations
 
@@ -16,6 +17,7 @@ import pytest
 from conftest import EXAMPLE_NAMES, EXAMPLES_DIR
 
 DOC = Path(os.environ["CFF_DOCS_DIR"]) / "python.md"
+README = Path(os.environ["CFF_DOCS_DIR"]).parent / "README.md"
 
 
 def python_blocks(text: str) -> list[str]:
@@ -51,14 +53,17 @@ def test_every_python_block_runs(tmp_path: Path, monkeypatch: pytest.MonkeyPatch
             raise AssertionError(f"block {number} of {DOC} failed:\n{block}") from error
 
 
-def test_every_shell_example_prints_what_the_page_shows(tmp_path: Path) -> None:
-    examples = shell_examples(DOC.read_text())
+@pytest.mark.parametrize("page", [DOC, README], ids=lambda page: page.name)
+def test_every_shell_example_prints_what_the_page_shows(tmp_path: Path, page: Path) -> None:
+    examples = shell_examples(page.read_text())
     assert examples
     copy_examples(tmp_path)
-    # python3 in the examples is the interpreter the module was built for.
+    # python3 in the examples is the interpreter the tests run with; a script,
+    # not a link, so that a virtual environment's interpreter stays in it.
     bin_dir = tmp_path / "bin"
     bin_dir.mkdir()
-    (bin_dir / "python3").symlink_to(sys.executable)
+    (bin_dir / "python3").write_text(f'#!/bin/sh\nexec "{sys.executable}" "$@"\n')
+    (bin_dir / "python3").chmod(0o755)
     env = dict(os.environ, PATH=f"{bin_dir}{os.pathsep}{os.environ['PATH']}")
     for commands, expected in examples:
         done = subprocess.run(["bash", "-euo", "pipefail", "-c", commands], cwd=tmp_path, env=env,

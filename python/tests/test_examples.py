@@ -156,3 +156,7 @@ def test_the_three_line_example_finds_the_walls() -> None:
     walls = [z.name for z in m.zones if z.kind == "face" and z.type == "wall"]
     assert walls == ["wall-elbow", "wall-branch", "baffle", "baffle-shadow"]
     assert [p for p in m.pairs if p.periodic] == [clm.Pair(10, 11, True)]
+
+
+def test_the_version_is_the_projects() -> None:
+    assert cff_model("--version").stdout.decode() == f"cff-model {clm.__version__}\n"
