@@ -15,11 +15,11 @@ struct BenchCase {
     std::string path;
     std::size_t zones = 0;
     std::uint64_t meshBytes = 0;
-    std::string meshPlace;     // "before" or "after" the zone tables; empty without a mesh
-    std::string strings;       // the zone strings' form: "vlen" or "fixed"
-    std::uint64_t holeBytes = 0;  // bytes of the file that are a hole, never written
-    std::uint64_t diskBytes;   // about what the file takes on disk once written
-    bool rewrite = false;      // written on every run, as it costs nothing
+    std::string meshPlace;                               // "before" or "after" the zone tables; empty without a mesh
+    std::string strings;                                 // the zone strings' form: "vlen" or "fixed"
+    std::uint64_t holeBytes = 0;                         // bytes of the file that are a hole, never written
+    std::uint64_t diskBytes;                             // about what the file takes on disk once written
+    bool rewrite = false;                                // written on every run, as it costs nothing
     std::function<void(const std::string& path)> write;  // writes the case at path
 };
 

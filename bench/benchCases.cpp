@@ -31,13 +31,13 @@ std::string meshLabel(std::uint64_t bytes) {
 
 BenchCase realCase(const std::string& directory, std::size_t zones, std::uint64_t meshBytes, MeshPlace place) {
     BenchCase bench;
-    const std::string shape = meshBytes == 0 ? std::string("no-mesh")
-                                             : meshLabel(meshBytes) + (place == MeshPlace::BeforeZones ? "-before"
-                                                                                                       : "-after");
+    const std::string shape = meshBytes == 0
+                                  ? std::string("no-mesh")
+                                  : meshLabel(meshBytes) + (place == MeshPlace::BeforeZones ? "-before" : "-after");
     bench.name = "real/" + std::to_string(zones) + "/" + shape;
     bench.group = "real";
-    bench.path = fileIn(directory, "real-v" + std::to_string(kRealCaseVersion) + "-" + std::to_string(zones) + "-" +
-                                       shape + ".h5");
+    bench.path = fileIn(
+        directory, "real-v" + std::to_string(kRealCaseVersion) + "-" + std::to_string(zones) + "-" + shape + ".h5");
     bench.zones = zones;
     bench.meshBytes = meshBytes;
     bench.meshPlace = meshBytes == 0 ? "" : (place == MeshPlace::BeforeZones ? "before" : "after");
@@ -98,7 +98,8 @@ std::vector<BenchCase> benchCases(const std::string& directory, const std::strin
     cases.push_back(exampleCase(directory, exampleFile, 0));
     cases.push_back(exampleCase(directory, exampleFile, kSparseBytes));
     for (const zelvor::ZoneStringForm form : kBenchStringForms) {
-        for (const std::size_t zones : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}}) cases.push_back(scalingCase(directory, zones, form));
+        for (const std::size_t zones : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}})
+            cases.push_back(scalingCase(directory, zones, form));
     }
     return cases;
 }

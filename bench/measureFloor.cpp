@@ -11,8 +11,7 @@
 
 int main(int argc, char** argv) {
     return cffbench::measuringMain(
-        argc, argv, "CASE.h5", 1, 1,
-        [](const std::vector<std::string>& args, const cffbench::RunOptions& options) {
+        argc, argv, "CASE.h5", 1, 1, [](const std::vector<std::string>& args, const cffbench::RunOptions& options) {
             std::size_t dataBytes = 0;
             const cffbench::RunFigures figures =
                 cffbench::timeRuns(options, [&] { dataBytes = cffbench::readCaseFloor(args[0]); });

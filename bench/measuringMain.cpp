@@ -6,9 +6,9 @@
 
 namespace cffbench {
 
-int measuringMain(int argc, char** argv, const std::string& usage, std::size_t fewest, std::size_t most,
-                  const std::function<std::string(const std::vector<std::string>& positional,
-                                                  const RunOptions& options)>& measure) {
+int measuringMain(
+    int argc, char** argv, const std::string& usage, std::size_t fewest, std::size_t most,
+    const std::function<std::string(const std::vector<std::string>& positional, const RunOptions& options)>& measure) {
     const std::string program = std::filesystem::path(argv[0]).filename().string();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {

@@ -49,18 +49,17 @@ class Figures:
                 self.runs.setdefault(key, []).append(run)
 
     def _all(self, key, field):
-        return [value for run in self.runs.get(key, []) for value in run[field]]
+        return [value for run in self.runs.get(key, []) for value in run.get(field, [])]
+
+    def median(self, field, case, tool, mode, revision=None):
+        values = self._all((case, tool, mode, revision), field)
+        return statistics.median(values) if values else None
 
     def seconds(self, case, tool, mode, revision=None):
-        values = self._all((case, tool, mode, revision), "seconds")
-        return statistics.median(values) if values else None
+        return self.median("seconds", case, tool, mode, revision)
 
     def bytes(self, case, tool, mode, revision=None):
-        values = self._all((case, tool, mode, revision), "bytes")
-        return statistics.median(values) if values else None
-
-    def count(self, case, tool, mode, revision=None):
-        return len(self._all((case, tool, mode, revision), "seconds"))
+        return self.median("bytes", case, tool, mode, revision)
 
     def model(self, case, revision):
         runs = self.runs.get((case, "build", "warm", revision), [])
@@ -96,21 +95,31 @@ def print_errors(figures):
 
 def real_tables(figures, revision):
     cases = figures.group("real") + figures.group("example")
-    print(f"Bytes read (KiB, the kernel's rchar of the process) and times (ms, median), revision {revision}")
-    print(f"{'case':34} {'file MiB':>9} | {'host KiB':>10} {'cff-model':>10} {'floor KiB':>10} | "
-          f"{'host warm':>9} {'cold':>8} | {'cff-model':>9} {'cold':>8} | {'floor':>7} {'cold':>7} | "
-          f"{'host/floor':>10} {'cold':>5}")
+    print(f"Bytes read (KiB): rchar of the process, warm; disk: read_bytes of a cold run; revision {revision}")
+    print(f"{'case':34} {'file MiB':>9} | {'host':>11} {'host disk':>11} | {'cff-model':>11} {'disk':>11} | "
+          f"{'floor':>9} {'disk':>9}")
+    for case in cases:
+        name = case["name"]
+        cells = []
+        for tool, who in (("build", revision), ("cff-model", revision), ("floor", None)):
+            cells.append(kib(figures.bytes(name, tool, "warm", who)))
+            cells.append(kib(figures.median("storage_bytes", name, tool, "cold", who)))
+        print(f"{name:34} {case['file_bytes'] / MIB:9.1f} | {cells[0]:>11} {cells[1]:>11} | {cells[2]:>11} "
+              f"{cells[3]:>11} | {cells[4]:>9} {cells[5]:>9}")
+    print()
+    print(f"Times (ms, median; cold: the file's pages dropped before each run), revision {revision}")
+    print(f"{'case':34} | {'host warm':>9} {'cold':>8} | {'cff-model':>9} {'cold':>8} | {'floor':>7} {'cold':>7} | "
+          f"{'host/floor':>10} {'cold':>6}")
     for case in cases:
         name = case["name"]
         host_warm = figures.seconds(name, "build", "warm", revision)
         host_cold = figures.seconds(name, "build", "cold", revision)
         floor_warm = figures.seconds(name, "floor", "warm")
         floor_cold = figures.seconds(name, "floor", "cold")
-        print(f"{name:34} {case['file_bytes'] / MIB:9.1f} | {kib(figures.bytes(name, 'build', 'warm', revision)):>10} "
-              f"{kib(figures.bytes(name, 'cff-model', 'warm', revision)):>10} {kib(figures.bytes(name, 'floor', 'warm')):>10} | "
-              f"{ms(host_warm):>9} {ms(host_cold):>8} | {ms(figures.seconds(name, 'cff-model', 'warm', revision)):>9} "
+        print(f"{name:34} | {ms(host_warm):>9} {ms(host_cold):>8} | "
+              f"{ms(figures.seconds(name, 'cff-model', 'warm', revision)):>9} "
               f"{ms(figures.seconds(name, 'cff-model', 'cold', revision)):>8} | {ms(floor_warm):>7} {ms(floor_cold):>7} | "
-              f"{fmt(ratio(host_warm, floor_warm)):>10} {fmt(ratio(host_cold, floor_cold)):>5}")
+              f"{fmt(ratio(host_warm, floor_warm)):>10} {fmt(ratio(host_cold, floor_cold)):>6}")
     print()
 
 

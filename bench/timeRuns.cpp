@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "bench/bytesReadSoFar.h"
+#include "bench/IoCounts.h"
 #include "bench/dropCachedPages.h"
 
 namespace cffbench {
@@ -44,25 +44,38 @@ RunFigures timeRuns(const RunOptions& options, const std::function<void()>& run)
     while (figures.seconds.empty() ||
            (spent < options.budgetSeconds && figures.seconds.size() < static_cast<std::size_t>(options.maxRuns))) {
         if (options.cold) dropCachedPages(options.file);
-        const std::uint64_t bytesBefore = bytesReadSoFar();
+        const IoCounts before = ioCountsSoFar();
         const Clock::time_point start = Clock::now();
         run();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        figures.bytes.push_back(bytesReadSoFar() - bytesBefore);
+        const IoCounts after = ioCountsSoFar();
+        figures.bytes.push_back(after.readBytes - before.readBytes);
+        figures.storageBytes.push_back(after.storageBytes - before.storageBytes);
         figures.seconds.push_back(seconds);
         spent += seconds;
     }
     return figures;
 }
 
+namespace {
+
+template <typename Value>
+void appendList(std::ostringstream& json, const char* name, const std::vector<Value>& values) {
+    json << '"' << name << "\": [";
+    for (std::size_t i = 0; i < values.size(); ++i) json << (i ? ", " : "") << values[i];
+    json << ']';
+}
+
+}  // namespace
+
 std::string figuresJson(const RunFigures& figures) {
     std::ostringstream json;
     json.precision(9);
-    json << "\"seconds\": [";
-    for (std::size_t i = 0; i < figures.seconds.size(); ++i) json << (i ? ", " : "") << figures.seconds[i];
-    json << "], \"bytes\": [";
-    for (std::size_t i = 0; i < figures.bytes.size(); ++i) json << (i ? ", " : "") << figures.bytes[i];
-    json << "]";
+    appendList(json, "seconds", figures.seconds);
+    json << ", ";
+    appendList(json, "bytes", figures.bytes);
+    json << ", ";
+    appendList(json, "storage_bytes", figures.storageBytes);
     return json.str();
 }
 

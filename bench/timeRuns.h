@@ -11,15 +11,17 @@ namespace cffbench {
 struct RunOptions {
     std::string file;  // the case file whose pages a cold run drops first
     bool cold = false;
-    bool warmUp = true;  // one untimed call before the timed ones
+    bool warmUp = true;          // one untimed call before the timed ones
     double budgetSeconds = 0.5;  // no further run starts once the timed runs took this long
     int maxRuns = 50;
 };
 
-// One figure per timed run: its wall time and the bytes read while it ran.
+// One figure per timed run: its wall time and what was read while it ran
+// (IoCounts: bytes read, bytes fetched from storage).
 struct RunFigures {
     std::vector<double> seconds;
     std::vector<std::uint64_t> bytes;
+    std::vector<std::uint64_t> storageBytes;
 };
 
 // Takes --cold, --no-warm-up, --budget=SECONDS and --max-runs=N out of args up to a "--",
@@ -33,7 +35,7 @@ RunOptions takeRunOptions(std::vector<std::string>& args);
 // timed call, outside the time.
 RunFigures timeRuns(const RunOptions& options, const std::function<void()>& run);
 
-// The figures as JSON members: "seconds": [...], "bytes": [...]
+// The figures as JSON members: "seconds": [...], "bytes": [...], "storage_bytes": [...]
 std::string figuresJson(const RunFigures& figures);
 
 }  // namespace cffbench

@@ -85,8 +85,7 @@ void copyRoot(hid_t source, hid_t target) {
     H5G_info_t info{};
     check(H5Gget_info(source, &info), "read the root group of the zones file");
     for (hsize_t i = 0; i < info.nlinks; ++i) {
-        const ssize_t length =
-            H5Lget_name_by_idx(source, ".", H5_INDEX_NAME, H5_ITER_INC, i, nullptr, 0, H5P_DEFAULT);
+        const ssize_t length = H5Lget_name_by_idx(source, ".", H5_INDEX_NAME, H5_ITER_INC, i, nullptr, 0, H5P_DEFAULT);
         if (length < 0) throw std::runtime_error("HDF5 could not name a root object of the zones file");
         std::string name(static_cast<std::size_t>(length), '\0');
         H5Lget_name_by_idx(source, ".", H5_INDEX_NAME, H5_ITER_INC, i, name.data(), name.size() + 1, H5P_DEFAULT);
