@@ -63,7 +63,7 @@ def main():
     parser.add_argument("--cases", required=True)
     parser.add_argument("--bin", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--revision", nargs=3, action="append", required=True,
                         metavar=("LABEL", "PLUGIN", "CFF_MODEL"))
     args = parser.parse_args()

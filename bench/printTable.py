@@ -4,8 +4,9 @@
 printTable.py RESULTS.json [PARSERS.json]
 
 RESULTS.json is what measure.py writes; PARSERS.json is Google Benchmark's
-output of cff-bench-parsers. Every figure is the median of the runs of one
-case, tool, mode and revision in this run.
+output of cff-bench-parsers. A time is the lowest of the per-process medians
+of one case, tool, mode and revision in this run (one process per round); a
+byte count is the median of all its runs.
 """
 
 import json
@@ -56,7 +57,11 @@ class Figures:
         return statistics.median(values) if values else None
 
     def seconds(self, case, tool, mode, revision=None):
-        return self.median("seconds", case, tool, mode, revision)
+        """The lowest of the processes' median times: other work on the
+        machine only ever slows a process down, and it slows some processes
+        throughout, so the least disturbed process is the best estimate."""
+        medians = [statistics.median(run["seconds"]) for run in self.runs.get((case, tool, mode, revision), [])]
+        return min(medians) if medians else None
 
     def bytes(self, case, tool, mode, revision=None):
         return self.median("bytes", case, tool, mode, revision)
@@ -107,7 +112,7 @@ def real_tables(figures, revision):
         print(f"{name:34} {case['file_bytes'] / MIB:9.1f} | {cells[0]:>11} {cells[1]:>11} | {cells[2]:>11} "
               f"{cells[3]:>11} | {cells[4]:>9} {cells[5]:>9}")
     print()
-    print(f"Times (ms, median; cold: the file's pages dropped before each run), revision {revision}")
+    print(f"Times (ms, lowest per-process median; cold: the file's pages dropped before each run), revision {revision}")
     print(f"{'case':34} | {'host warm':>9} {'cold':>8} | {'cff-model':>9} {'cold':>8} | {'floor':>7} {'cold':>7} | "
           f"{'host/floor':>10} {'cold':>6}")
     for case in cases:
@@ -186,7 +191,7 @@ def scaling_table(figures):
 
 def against_table(figures):
     new, old = figures.revisions[0], figures.revisions[1]
-    print(f"Against {old}: new / old time (median of each), {new} / {old}")
+    print(f"Against {old}: new / old time, {new} / {old}")
     print(f"  real shapes and the example: <= {AGAINST_REAL}; scaling: <= {AGAINST_SCALING}")
     print(f"{'case':34} {'tool':>9} {'mode':>5} | {'new ms':>9} {'old ms':>9} {'new/old':>8} {'':>4} | "
           f"{'new/old bytes':>13}")
