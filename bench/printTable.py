@@ -230,9 +230,10 @@ def parser_table(path):
             medians[name] = entry
         elif entry.get("run_type") != "aggregate" or entry.get("aggregate_name") == "median":
             medians[name] = entry
-    print("Parsers (MB = 10^6 bytes; growth = time per byte at 32 MiB / at 8 MiB, 1.0 is linear)")
+    print("Parsers (MB = 10^6 bytes; growth = time per byte at 32 MiB / at 8 MiB, 1.0 is linear;")
+    print("  memchr's own growth is the machine's: an 8 MiB text stays in the 32 MiB L3 cache, 32 MiB does not)")
     print(f"  bench texts: >= {PARSER_BYTES_PER_S / 1e6:.0f} MB/s; adversarial texts: growth <= {PARSER_GROWTH}")
-    print(f"{'text':34} {'kind':>11} | {'8 MiB MB/s':>10} {'32 MiB MB/s':>11} {'memchr MB/s':>11} | "
+    print(f"{'text':34} {'kind':>11} | {'8 MiB MB/s':>10} {'32 MiB':>7} {'growth':>6} | {'memchr 32MiB':>12} "
           f"{'growth':>6} | {'target':>6}")
     kinds = []
     for name in medians:
@@ -241,18 +242,17 @@ def parser_table(path):
             if kind not in kinds:
                 kinds.append(kind)
     for kind in kinds:
-        small, large = medians.get(f"{kind}/8MiB/parse"), medians.get(f"{kind}/32MiB/parse")
-        memchr = medians.get(f"{kind}/32MiB/memchr")
-        broken = next((e for e in (small, large, memchr) if e is None or e.get("error_occurred")), None)
-        if broken is not None or small is None:
+        runs = [medians.get(f"{kind}/{size}/{pass_}") for pass_ in ("parse", "memchr") for size in ("8MiB", "32MiB")]
+        broken = next((e for e in runs if e is None or e.get("error_occurred")), None)
+        if broken is not None:
             print(f"{kind:34} error: {(broken or {}).get('error_message', 'missing')}")
             continue
-        adversarial = small.get("adversarial", 0) == 1
-        rate_small, rate_large = small["bytes_per_second"], large["bytes_per_second"]
-        growth = rate_small / rate_large
-        ok = growth <= PARSER_GROWTH if adversarial else min(rate_small, rate_large) >= PARSER_BYTES_PER_S
-        print(f"{kind:34} {'adversarial' if adversarial else 'bench':>11} | {rate_small / 1e6:10.0f} "
-              f"{rate_large / 1e6:11.0f} {memchr['bytes_per_second'] / 1e6:11.0f} | {growth:6.2f} | {verdict(ok):>6}")
+        small, large, memchr_small, memchr_large = (entry["bytes_per_second"] for entry in runs)
+        adversarial = runs[0].get("adversarial", 0) == 1
+        growth = small / large
+        ok = growth <= PARSER_GROWTH if adversarial else min(small, large) >= PARSER_BYTES_PER_S
+        print(f"{kind:34} {'adversarial' if adversarial else 'bench':>11} | {small / 1e6:10.0f} {large / 1e6:7.0f} "
+              f"{growth:6.2f} | {memchr_large / 1e6:12.0f} {memchr_small / memchr_large:6.2f} | {verdict(ok):>6}")
     print()
 
 
