@@ -36,7 +36,7 @@ def run_json(command):
 
 def run_flags(case, mode):
     flags = ["--cold"] if mode == "cold" else []
-    # A revision that reads the whole file takes half a minute on the sparse
+    # A revision that reads the whole file takes 15 s or more on the sparse
     # example: one run without a warm-up, whose one-time costs of a few
     # milliseconds only count against the target of 0.5 s.
     if case["hole_bytes"]:

@@ -121,9 +121,10 @@ def real_tables(figures, revision):
         host_cold = figures.seconds(name, "build", "cold", revision)
         floor_warm = figures.seconds(name, "floor", "warm")
         floor_cold = figures.seconds(name, "floor", "cold")
-        print(f"{name:34} | {ms(host_warm):>9} {ms(host_cold):>8} | "
-              f"{ms(figures.seconds(name, 'cff-model', 'warm', revision)):>9} "
-              f"{ms(figures.seconds(name, 'cff-model', 'cold', revision)):>8} | {ms(floor_warm):>7} {ms(floor_cold):>7} | "
+        model_warm = figures.seconds(name, "cff-model", "warm", revision)
+        model_cold = figures.seconds(name, "cff-model", "cold", revision)
+        print(f"{name:34} | {ms(host_warm):>9} {ms(host_cold):>8} | {ms(model_warm):>9} {ms(model_cold):>8} | "
+              f"{ms(floor_warm):>7} {ms(floor_cold):>7} | "
               f"{fmt(ratio(host_warm, floor_warm)):>10} {fmt(ratio(host_cold, floor_cold)):>6}")
     print()
 

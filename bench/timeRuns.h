@@ -24,15 +24,16 @@ struct RunFigures {
     std::vector<std::uint64_t> storageBytes;
 };
 
-// Takes --cold, --no-warm-up, --budget=SECONDS and --max-runs=N out of args up to a "--",
-// leaving the rest in order; throws std::invalid_argument on a malformed value.
+// Takes --cold, --no-warm-up, --budget=SECONDS and --max-runs=N out of args
+// up to a "--", leaving the rest in order; throws std::invalid_argument on a
+// malformed value.
 RunOptions takeRunOptions(std::vector<std::string>& args);
 
 // Calls run once untimed (unless warmUp is false), so that what a process
 // does once (loading libraries, opening HDF5) and, for a warm run, reading the
 // file into the page cache are out of the figures; then times run at least
-// once and until the budget or maxRuns is reached. A cold run drops the file's pages before each
-// timed call, outside the time.
+// once and until the budget or maxRuns is reached. A cold run drops the
+// file's pages before each timed call, outside the time.
 RunFigures timeRuns(const RunOptions& options, const std::function<void()>& run);
 
 // The figures as JSON members: "seconds": [...], "bytes": [...], "storage_bytes": [...]
