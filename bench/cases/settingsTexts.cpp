@@ -192,4 +192,33 @@ std::string quotedPieces(std::size_t bytes) {
     return text;
 }
 
+namespace {
+
+std::string framed(std::string_view head, std::string_view piece, std::size_t bytes, std::string_view tail) {
+    std::string text;
+    text.reserve(bytes + head.size() + piece.size() + tail.size());
+    text += head;
+    while (text.size() + tail.size() < bytes) text += piece;
+    text += tail;
+    return text;
+}
+
+constexpr std::string_view kDualCellOpener = "(mesh/dual-cell-zones (";
+
+}  // namespace
+
+std::string record69NearMisses(std::size_t bytes) { return framed("", "69 ", bytes, "69 ((1 2 3)\n"); }
+
+std::string dualCellOpenerRun(std::size_t bytes) { return framed(kDualCellOpener, "(", bytes, "))\n"); }
+
+std::string dualCellBlankRun(std::size_t bytes) {
+    return framed(std::string(kDualCellOpener) + "(a", " ", bytes, "7)))\n");
+}
+
+std::string unclosedQuote(std::size_t bytes) { return framed("x '", "words and blanks ", bytes, ""); }
+
+std::string blankRunAroundWord(std::size_t bytes) { return framed(std::string(bytes / 2, ' ') + "x", " ", bytes, ""); }
+
+std::string quoteRun(std::size_t bytes) { return framed("", "''", bytes, ""); }
+
 }  // namespace cffbench

@@ -41,6 +41,32 @@ std::string blankSeparatedFields(std::size_t bytes);
 // pieces that join into one token.
 std::string quotedPieces(std::size_t bytes);
 
+// Adversarial texts, made to catch a pass that is not linear in its text.
+// Each is `piece` repeated to about `bytes` bytes between a head and a tail.
+
+// "69 " repeated, then one record 69 whose third token is 3: every near miss
+// of the opener "69 (" comes before the one opener.
+std::string record69NearMisses(std::size_t bytes);
+
+// The dual-cell-zones opener followed by "(" repeated and "))": one group of
+// one token, so no id.
+std::string dualCellOpenerRun(std::size_t bytes);
+
+// The dual-cell-zones opener followed by one group whose name and only id 7
+// lie a run of blanks apart.
+std::string dualCellBlankRun(std::size_t bytes);
+
+// "x '" followed by words and blanks to the end: a quote that never closes.
+std::string unclosedQuote(std::size_t bytes);
+
+// Blanks, one "x", blanks: a long run of delimiters on either side of one
+// token.
+std::string blankRunAroundWord(std::size_t bytes);
+
+// Apostrophes only: empty quoted pieces that touch, which join into one
+// token that is empty and so dropped.
+std::string quoteRun(std::size_t bytes);
+
 // Ordinary settings lines; none contains an opener the reader looks for.
 // Appends to text until it holds `bytes` bytes.
 void appendSettingsFiller(std::string& text, std::size_t bytes);
