@@ -1,14 +1,14 @@
-#include "reader/readSignedDecimal.h"
+#include "readSignedDecimal.h"
 
 #include <limits>
 
-#include "reader/ByteSet.h"
+#include "characterClasses.h"
 
 namespace gtm::import {
 
-SignedDecimal readSignedDecimal(std::string_view text, std::size_t from) {
+SignedDecimal readSignedDecimal(std::string_view text) {
     SignedDecimal result;
-    std::size_t pos = from;
+    std::size_t pos = 0;
     while (pos < text.size() && isWhiteSpace(text[pos])) {
         ++pos;
     }
@@ -17,12 +17,11 @@ SignedDecimal readSignedDecimal(std::string_view text, std::size_t from) {
         negative = text[pos] == '-';
         ++pos;
     }
-
     // The magnitude stops growing once it has passed the limit, so a digit
     // run of any length neither overflows nor changes the outcome; every digit
     // is still consumed.
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                        : static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max());
+    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
     std::int64_t magnitude = 0;
     for (; pos < text.size() && isDigit(text[pos]); ++pos) {
         result.digits = true;
@@ -31,10 +30,8 @@ SignedDecimal readSignedDecimal(std::string_view text, std::size_t from) {
         }
     }
     result.end = pos;
-    if (magnitude > limit) {
-        result.outOfRange = true;
-        result.value = negative ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
-    } else {
+    result.outOfRange = magnitude > limit;
+    if (!result.outOfRange) {
         result.value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
     }
     return result;
