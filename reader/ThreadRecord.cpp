@@ -8,31 +8,31 @@
 namespace gtm::import {
 namespace {
 
-// Skips white space from pos, then takes the bytes up to the next white space
-// or the end; leaves pos after them.
-std::string_view readWord(std::string_view body, std::size_t& pos) {
-    while (pos < body.size() && isWhiteSpace(body[pos])) {
+// Skips white space from pos, then takes the bytes up to the next white space,
+// ")" or the end; leaves pos after them.
+std::string_view readWord(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && isWhiteSpace(text[pos])) {
         ++pos;
     }
     const std::size_t begin = pos;
-    while (pos < body.size() && !isWhiteSpace(body[pos])) {
+    while (pos < text.size() && !isWhiteSpace(text[pos]) && text[pos] != ')') {
         ++pos;
     }
-    return body.substr(begin, pos - begin);
+    return text.substr(begin, pos - begin);
 }
 
 }  // namespace
 
-std::optional<ThreadRecord> readThreadRecord(std::string_view body) {
-    const SignedDecimal number = readSignedDecimal(body);
+std::optional<ThreadRecord> readThreadRecord(std::string_view text) {
+    const SignedDecimal number = readSignedDecimal(text);
     if (!number.digits || number.outOfRange) {
         return std::nullopt;
     }
     ThreadRecord record{number.value, {}, {}};
     std::size_t pos = number.end;
-    record.type = readWord(body, pos);
+    record.type = readWord(text, pos);
     // A stream that found no first word has failed and reads no second one.
-    record.name = record.type.empty() ? record.type : readWord(body, pos);
+    record.name = record.type.empty() ? record.type : readWord(text, pos);
     return record;
 }
 

@@ -12,6 +12,20 @@ namespace {
 
 constexpr std::string_view kThreadOpener = "(39 (";
 
+// The first "(39 (" at or after from. It is found by its "9", the byte of it
+// that settings text holds least often ("(" opens and " " separates every
+// setting), and then compared whole; each "9" is looked at once.
+std::size_t findThreadOpener(std::string_view text, std::size_t from) {
+    constexpr std::size_t kNineAt = 2;
+    for (std::size_t nine = text.find('9', from + kNineAt); nine != std::string_view::npos;
+         nine = text.find('9', nine + 1)) {
+        if (text.substr(nine - kNineAt).starts_with(kThreadOpener)) {
+            return nine - kNineAt;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 void ZoneCatalogue::add(std::int32_t id, std::size_t type, std::size_t name) {
@@ -44,6 +58,16 @@ ZoneCatalogue::Entry ZoneCatalogue::entryOf(const Record& record) const {
 
 std::optional<ZoneCatalogue::Entry> ZoneCatalogue::find(std::int32_t id) const {
     const BlockVector<Record>& records = records_.values();
+    if (records.empty()) {
+        return std::nullopt;
+    }
+    // Ids numbered without gaps from the first one, as solvers number zones,
+    // lie at the place their id gives; other ids are searched for.
+    const std::int64_t place = std::int64_t{id} - records[0].id;
+    if (place >= 0 && place < static_cast<std::int64_t>(records.size()) &&
+        records[static_cast<std::size_t>(place)].id == id) {
+        return entryOf(records[static_cast<std::size_t>(place)]);
+    }
     const auto found = std::lower_bound(records.begin(), records.end(), id,
                                         [](const Record& record, std::int32_t key) { return record.id < key; });
     if (found == records.end() || found->id != id) {
@@ -54,21 +78,17 @@ std::optional<ZoneCatalogue::Entry> ZoneCatalogue::find(std::int32_t id) const {
 
 ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     ZoneCatalogue catalogue(text);
-    // The first ")" at or after the body of the record being read. Bodies
-    // begin further on from record to record, and a ")" found for one body
-    // is the first one for every later body that begins at or before it, so
-    // runs of openers that share one ")" search for it once.
-    std::size_t close = 0;
-    for (std::size_t opener = text.find(kThreadOpener); opener != std::string_view::npos;
-         opener = text.find(kThreadOpener, opener + kThreadOpener.size())) {
+    // A body has its ")" exactly when it begins at or before the text's last
+    // one; the scan ends at the first opener whose body has none. The record
+    // is read up to that ")", wherever it is, without looking for it first.
+    const std::size_t lastClose = text.rfind(')');
+    for (std::size_t opener = findThreadOpener(text, 0); opener != std::string_view::npos;
+         opener = findThreadOpener(text, opener + kThreadOpener.size())) {
         const std::size_t body = opener + kThreadOpener.size();
-        if (close < body) {
-            close = text.find(')', body);
-            if (close == std::string_view::npos) {
-                break;
-            }
+        if (lastClose == std::string_view::npos || body > lastClose) {
+            break;
         }
-        if (const auto record = readThreadRecord(text.substr(body, close - body))) {
+        if (const auto record = readThreadRecord(text.substr(body))) {
             catalogue.add(record->id, static_cast<std::size_t>(record->type.data() - text.data()),
                           static_cast<std::size_t>(record->name.data() - text.data()));
         }

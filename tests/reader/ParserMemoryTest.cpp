@@ -58,22 +58,27 @@ std::string number(std::size_t i) { return std::to_string(i); }
 TEST(ParserMemory, TheCatalogueHoldsAtMostTwiceItsText) {
     const Shape shapes[] = {
         {"oneWordRecordsAfterAFarId",
-         textOf("(39 (1 a b))(39 (2000000000 a b))", [](std::size_t) { return "(39 (1))"; }, "")},
-        {"oneWordRecordsOfNewIds", textOf("", [](std::size_t i) { return "(39 (" + number(i) + "))"; }, "")},
-        {"oneWordRecordsOfNewIdsDescending",
-         textOf("", [](std::size_t i) { return "(39 (" + number(2000000000 - i) + "))"; }, "")},
-        {"openersSharingOneCloser", textOf("", [](std::size_t i) { return "(39 (" + number(i); }, ")")},
-        {"openersWithoutIds", textOf("", [](std::size_t) { return "(39 ("; }, ")")},
-        {"recordsOfAFewIdsOverAndOver",
-         textOf("", [](std::size_t i) { return "(39 (" + number(i % 50) + " wall w)"; }, "")},
-        {"solverRecords",
          textOf(
-             "",
-             [](std::size_t i) {
-                 return "(39 (" + number(i + 1) + " wall face-" + number(i + 1) +
-                        " 1)(\n (thermal-bc . 0)\n (motion-bc . #f)))\n";
-             },
-             "")},
+             "(39 (1 a b))(39 (2000000000 a b))", [](std::size_t) { return "(39 (1))"; }, "")},
+        {"oneWordRecordsOfNewIds", textOf(
+                                       "", [](std::size_t i) { return "(39 (" + number(i) + "))"; }, "")},
+        {"oneWordRecordsOfNewIdsDescending",
+         textOf(
+             "", [](std::size_t i) { return "(39 (" + number(2000000000 - i) + "))"; }, "")},
+        {"openersSharingOneCloser", textOf(
+                                        "", [](std::size_t i) { return "(39 (" + number(i); }, ")")},
+        {"openersWithoutIds", textOf(
+                                  "", [](std::size_t) { return "(39 ("; }, ")")},
+        {"recordsOfAFewIdsOverAndOver",
+         textOf(
+             "", [](std::size_t i) { return "(39 (" + number(i % 50) + " wall w)"; }, "")},
+        {"solverRecords", textOf(
+                              "",
+                              [](std::size_t i) {
+                                  return "(39 (" + number(i + 1) + " wall face-" + number(i + 1) +
+                                         " 1)(\n (thermal-bc . 0)\n (motion-bc . #f)))\n";
+                              },
+                              "")},
     };
     for (const Shape& shape : shapes) {
         expectAtMostTwiceTheText(shape, [](const std::string& text) { buildZoneCatalogue(text); });
@@ -83,14 +88,20 @@ TEST(ParserMemory, TheCatalogueHoldsAtMostTwiceItsText) {
 TEST(ParserMemory, TheScansHoldAtMostTwiceTheirText) {
     const std::string dual = "(mesh/dual-cell-zones ((d ";
     const Shape shapes[] = {
-        {"oneIdOverAndOver", textOf(dual, [](std::size_t) { return "1 "; }, ")))")},
-        {"newIdsAscending", textOf(dual, [](std::size_t i) { return number(i) + " "; }, ")))")},
-        {"newIdsDescending", textOf(dual, [](std::size_t i) { return number(99999999 - i) + " "; }, ")))")},
+        {"oneIdOverAndOver", textOf(
+                                 dual, [](std::size_t) { return "1 "; }, ")))")},
+        {"newIdsAscending", textOf(
+                                dual, [](std::size_t i) { return number(i) + " "; }, ")))")},
+        {"newIdsDescending", textOf(
+                                 dual, [](std::size_t i) { return number(99999999 - i) + " "; }, ")))")},
         {"newIdsInterleaved",
-         textOf(dual, [](std::size_t i) { return number(i % 2 == 0 ? i : 99999999 - i) + " "; }, ")))")},
+         textOf(
+             dual, [](std::size_t i) { return number(i % 2 == 0 ? i : 99999999 - i) + " "; }, ")))")},
         {"groupsOfOneId",
-         textOf("(mesh/dual-cell-zones (", [](std::size_t i) { return "(g " + number(i % 1000) + ")"; }, "))")},
-        {"aLongRecord69", textOf("69 (x (", [](std::size_t i) { return number(i) + " "; }, ")")},
+         textOf(
+             "(mesh/dual-cell-zones (", [](std::size_t i) { return "(g " + number(i % 1000) + ")"; }, "))")},
+        {"aLongRecord69", textOf(
+                              "69 (x (", [](std::size_t i) { return number(i) + " "; }, ")")},
     };
     for (const Shape& shape : shapes) {
         expectAtMostTwiceTheText(shape, [](const std::string& text) {

@@ -28,12 +28,13 @@ std::ostream& operator<<(std::ostream& out, const Fields& fields) {
                << fields.type << "\", name \"" << fields.name << "\"";
 }
 
-// As a stream reads them: an int, then two words. A record whose id the
-// stream cannot read is not stored, so only whether it was read counts then.
-Fields streamRead(const std::string& body) {
+// As a stream reads them from the body, the text up to its first ")": an
+// int, then two words. A record whose id the stream cannot read is not
+// stored, so only whether it was read counts then.
+Fields streamRead(const std::string& text) {
     Fields fields;
     int id = 0;
-    std::istringstream is(body);
+    std::istringstream is(text.substr(0, text.find(')')));
     if (is >> id) {
         fields.idRead = true;
         fields.id = id;
@@ -43,13 +44,14 @@ Fields streamRead(const std::string& body) {
 }
 
 // As readThreadRecord reads them; every view it gives lies inside the body.
-Fields productRead(const std::string& body) {
+Fields productRead(const std::string& text) {
     Fields fields;
-    if (const auto record = readThreadRecord(body)) {
+    if (const auto record = readThreadRecord(text)) {
+        const std::string_view body = std::string_view(text).substr(0, text.find(')'));
         const auto inside = [&](std::string_view word) {
             return word.data() >= body.data() && word.data() + word.size() <= body.data() + body.size();
         };
-        EXPECT_TRUE(inside(record->type) && inside(record->name)) << "body \"" << body << "\"";
+        EXPECT_TRUE(inside(record->type) && inside(record->name)) << "text \"" << text << "\"";
         fields = {true, record->id, std::string(record->type), std::string(record->name)};
     }
     return fields;
@@ -75,6 +77,12 @@ TEST(ThreadRecord, ReadsIdTypeAndName) {
         {"", false, 0, "", ""},
         {" \t\n", false, 0, "", ""},
         {"- 5 a b", false, 0, "", ""},
+        // The body ends at the first ")".
+        {"8 wall) name", true, 8, "wall", ""},
+        {"8 wall a)b c", true, 8, "wall", "a"},
+        {"9)", true, 9, "", ""},
+        {")7 a b", false, 0, "", ""},
+        {" \n) 7", false, 0, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
@@ -116,7 +124,7 @@ std::string randomBody(std::mt19937& random) {
     return cfftest::randomText(random, pieces, 8);
 }
 
-TEST(ThreadRecord, AgreesWithStreamExtractionOnGeneratedBodies) {
+TEST(ThreadRecord, AgreesWithStreamExtractionOnGeneratedTexts) {
     std::mt19937 random(7339);
     for (int i = 0; i < 200000; ++i) {
         const std::string body = randomBody(random);

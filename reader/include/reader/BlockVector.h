@@ -3,26 +3,29 @@
 #include <compare>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace gtm::import {
 
-// A growable array kept in blocks of kBlockSize elements. Growing adds a
-// block and never moves what is stored, so the array never holds its
-// elements twice, as a vector does while it moves them into a larger buffer,
-// and it takes at most one block more than its elements. Its iterators are
-// random access, for the standard sorts and searches.
+// A growable array of plain values kept in blocks of kBlockSize elements.
+// Growing adds a block and never moves what is stored, so the array never
+// holds its elements twice, as a vector does while it moves them into a
+// larger buffer, and it takes at most one block more than its elements. Its
+// iterators are random access, for the standard sorts and searches.
 template <typename T>
 class BlockVector {
-    using Blocks = std::vector<std::vector<T>>;
+    static_assert(std::is_trivially_copyable_v<T>, "blocks hold values that need no construction");
+    using Block = std::unique_ptr<T[]>;
 
 public:
     static constexpr std::size_t kBlockSize = 4096;
 
-    // Refers to the element at an index of the blocks it was made from.
-    template <typename Value, typename BlockList>
+    // Refers to the element at an index of the blocks it was made from;
+    // valid until the array grows.
+    template <typename Value>
     class Iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -32,7 +35,7 @@ public:
         using reference = Value&;
 
         Iterator() = default;
-        Iterator(BlockList* blocks, difference_type index) : blocks_(blocks), index_(index) {}
+        Iterator(const Block* blocks, difference_type index) : blocks_(blocks), index_(index) {}
 
         reference operator*() const { return at(index_); }
         pointer operator->() const { return &at(index_); }
@@ -57,31 +60,26 @@ public:
     private:
         reference at(difference_type index) const {
             const auto i = static_cast<std::size_t>(index);
-            return (*blocks_)[i / kBlockSize][i % kBlockSize];
+            return blocks_[i / kBlockSize][i % kBlockSize];
         }
 
-        BlockList* blocks_ = nullptr;
+        const Block* blocks_ = nullptr;
         difference_type index_ = 0;
     };
 
-    using iterator = Iterator<T, Blocks>;
-    using const_iterator = Iterator<const T, const Blocks>;
+    using iterator = Iterator<T>;
+    using const_iterator = Iterator<const T>;
 
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    T& back() { return blocks_.back().back(); }
-    const T& back() const { return blocks_.back().back(); }
+    const T& back() const { return (*this)[size_ - 1]; }
     const T& operator[](std::size_t index) const { return blocks_[index / kBlockSize][index % kBlockSize]; }
 
     void push_back(const T& value) {
-        if (size_ % kBlockSize == 0) {
-            // Made whole before it joins, so that a failed allocation leaves
-            // every block but the last one full.
-            std::vector<T> block;
-            block.reserve(kBlockSize);
-            blocks_.push_back(std::move(block));
+        if (size_ == blocks_.size() * kBlockSize) {
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlockSize));
         }
-        blocks_.back().push_back(value);
+        blocks_[size_ / kBlockSize][size_ % kBlockSize] = value;
         ++size_;
     }
 
@@ -90,22 +88,17 @@ public:
         if (count >= size_) {
             return;
         }
-        const std::size_t blocks = (count + kBlockSize - 1) / kBlockSize;
-        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(blocks), blocks_.end());
-        if (count % kBlockSize != 0) {
-            std::vector<T>& last = blocks_.back();
-            last.erase(last.begin() + static_cast<std::ptrdiff_t>(count % kBlockSize), last.end());
-        }
+        blocks_.resize((count + kBlockSize - 1) / kBlockSize);
         size_ = count;
     }
 
-    iterator begin() { return {&blocks_, 0}; }
-    iterator end() { return {&blocks_, static_cast<std::ptrdiff_t>(size_)}; }
-    const_iterator begin() const { return {&blocks_, 0}; }
-    const_iterator end() const { return {&blocks_, static_cast<std::ptrdiff_t>(size_)}; }
+    iterator begin() { return {blocks_.data(), 0}; }
+    iterator end() { return {blocks_.data(), static_cast<std::ptrdiff_t>(size_)}; }
+    const_iterator begin() const { return {blocks_.data(), 0}; }
+    const_iterator end() const { return {blocks_.data(), static_cast<std::ptrdiff_t>(size_)}; }
 
 private:
-    Blocks blocks_;
+    std::vector<Block> blocks_;
     std::size_t size_ = 0;
 };
 

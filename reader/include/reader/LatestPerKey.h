@@ -11,40 +11,48 @@ namespace gtm::import {
 // ascending key order. Traits give the key of a value, Traits::key(value),
 // and whether one value was added after another, Traits::later(a, b).
 //
-// Values are kept as they come while their keys ascend, as ids mostly do;
-// then there is nothing to drop. Once they do not, the values are sorted by
-// key and the latest of each key kept, a batch at a time: whenever the values
-// added since the last batch number a quarter of those kept, and at least a
-// block of them. So however often a key repeats, the values held are at most
-// 1.25 times the distinct keys plus a block, and the work is that of sorting
-// them.
+// The values are a prefix sorted by key, one per key, and a tail of values
+// added since. While keys ascend, as ids mostly do, each value extends the
+// prefix. Otherwise values join the tail, and when it reaches an eighth of
+// the prefix (and at least a block) it is sorted and merged into the prefix,
+// keeping the latest value of each key; the merge borrows a buffer of the
+// tail's size. So however often a key repeats, the values held are at most
+// 1.25 times the distinct keys plus two blocks, and each value is sorted
+// once with its tail and merged a bounded number of times.
 template <typename T, typename Traits>
 class LatestPerKey {
 public:
     void add(const T& value) {
-        ascending_ = ascending_ && (values_.empty() || Traits::key(values_.back()) < Traits::key(value));
+        const bool extendsPrefix =
+            sorted_ == values_.size() && (sorted_ == 0 || Traits::key(values_.back()) < Traits::key(value));
         values_.push_back(value);
-        if (!ascending_ && values_.size() - compacted_ >= std::max(BlockVector<T>::kBlockSize, compacted_ / 4)) {
+        if (extendsPrefix) {
+            ++sorted_;
+        } else if (values_.size() - sorted_ >= std::max(BlockVector<T>::kBlockSize, sorted_ / 8)) {
             compact();
         }
     }
 
     // Leaves the latest value of each key, in ascending key order.
     void compact() {
-        if (!ascending_) {
-            // Ascending keys, and of one key the latest first, which unique keeps.
-            const auto order = [](const T& a, const T& b) {
-                return Traits::key(a) != Traits::key(b) ? Traits::key(a) < Traits::key(b) : Traits::later(a, b);
-            };
-            if (!std::is_sorted(values_.begin(), values_.end(), order)) {
-                std::sort(values_.begin(), values_.end(), order);
-            }
-            const auto sameKey = [](const T& a, const T& b) { return Traits::key(a) == Traits::key(b); };
-            const auto kept = std::unique(values_.begin(), values_.end(), sameKey);
-            values_.truncate(static_cast<std::size_t>(kept - values_.begin()));
-            ascending_ = true;
+        if (sorted_ == values_.size()) {
+            return;
         }
-        compacted_ = values_.size();
+        // Ascending keys, and of one key the latest first.
+        const auto order = [](const T& a, const T& b) {
+            return Traits::key(a) != Traits::key(b) ? Traits::key(a) < Traits::key(b) : Traits::later(a, b);
+        };
+        const auto sameKey = [](const T& a, const T& b) { return Traits::key(a) == Traits::key(b); };
+        const auto tail = values_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+        if (!std::is_sorted(tail, values_.end(), order)) {
+            std::sort(tail, values_.end(), order);
+        }
+        values_.truncate(static_cast<std::size_t>(std::unique(tail, values_.end(), sameKey) - values_.begin()));
+        std::inplace_merge(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(sorted_), values_.end(),
+                           order);
+        values_.truncate(
+            static_cast<std::size_t>(std::unique(values_.begin(), values_.end(), sameKey) - values_.begin()));
+        sorted_ = values_.size();
     }
 
     // The values; in ascending key order, one per key, after compact().
@@ -52,8 +60,7 @@ public:
 
 private:
     BlockVector<T> values_;
-    std::size_t compacted_ = 0;  // values at the last compaction
-    bool ascending_ = true;      // the keys of values_ ascend strictly
+    std::size_t sorted_ = 0;  // values_[0, sorted_) ascend strictly by key
 };
 
 }  // namespace gtm::import

@@ -14,12 +14,15 @@ struct ThreadRecord {
     std::string_view name;  // second word
 };
 
-// Reads body as formatted stream extraction of an int and two strings would:
-// white space skipped before each, the id a decimal with an optional sign,
-// each word the bytes up to the next white space. Nothing when the stream
-// would fail on the id (no digit, or a value beyond 32 bits), in which case
-// it reads no word either. A word that is missing is an empty view at the
-// place where reading stopped, so every view lies inside body.
-std::optional<ThreadRecord> readThreadRecord(std::string_view body);
+// Reads a record's body, which ends at the first ")" of text or at its end,
+// as formatted stream extraction of an int and two strings would read the
+// body alone: white space skipped before each, the id a decimal with an
+// optional sign, each word the bytes up to the next white space. Nothing
+// when the stream would fail on the id (no digit, or a value beyond 32
+// bits), in which case it reads no word either. A word that is missing is an
+// empty view at the place where reading stopped. The reading never passes
+// the body's end: a ")" is neither white space nor part of a number, and it
+// ends a word.
+std::optional<ThreadRecord> readThreadRecord(std::string_view text);
 
 }  // namespace gtm::import
