@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "reader/BlockVector.h"
 
@@ -15,8 +16,8 @@ namespace gtm::import {
 // added since. While keys ascend, as ids mostly do, each value extends the
 // prefix. Otherwise values join the tail, and when it reaches an eighth of
 // the prefix (and at least a block) it is sorted and merged into the prefix,
-// keeping the latest value of each key; the merge borrows a buffer of the
-// tail's size. So however often a key repeats, the values held are at most
+// keeping the latest value of each key; the merge copies the tail out first,
+// into a buffer of its size. So however often a key repeats, the values held are at most
 // 1.25 times the distinct keys plus two blocks, and each value is sorted
 // once with its tail and merged a bounded number of times.
 template <typename T, typename Traits>
@@ -43,15 +44,26 @@ public:
             return Traits::key(a) != Traits::key(b) ? Traits::key(a) < Traits::key(b) : Traits::later(a, b);
         };
         const auto sameKey = [](const T& a, const T& b) { return Traits::key(a) == Traits::key(b); };
-        const auto tail = values_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-        if (!std::is_sorted(tail, values_.end(), order)) {
-            std::sort(tail, values_.end(), order);
+        const auto tailBegin = values_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+        if (!std::is_sorted(tailBegin, values_.end(), order)) {
+            std::sort(tailBegin, values_.end(), order);
         }
-        values_.truncate(static_cast<std::size_t>(std::unique(tail, values_.end(), sameKey) - values_.begin()));
-        std::inplace_merge(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(sorted_), values_.end(),
-                           order);
-        values_.truncate(
-            static_cast<std::size_t>(std::unique(values_.begin(), values_.end(), sameKey) - values_.begin()));
+        values_.truncate(static_cast<std::size_t>(std::unique(tailBegin, values_.end(), sameKey) - values_.begin()));
+        // The prefix and the tail merged from the back, each value moved to
+        // a place at or after its own, so that nothing unread is overwritten.
+        const std::vector<T> tail(values_.begin() + static_cast<std::ptrdiff_t>(sorted_), values_.end());
+        auto prefix = static_cast<std::ptrdiff_t>(sorted_);
+        auto next = static_cast<std::ptrdiff_t>(tail.size());
+        auto place = prefix + next;
+        const auto values = values_.begin();
+        while (next > 0) {
+            if (prefix > 0 && order(tail[static_cast<std::size_t>(next - 1)], values[prefix - 1])) {
+                values[--place] = values[--prefix];
+            } else {
+                values[--place] = tail[static_cast<std::size_t>(--next)];
+            }
+        }
+        values_.truncate(static_cast<std::size_t>(std::unique(values, values_.end(), sameKey) - values));
         sorted_ = values_.size();
     }
 

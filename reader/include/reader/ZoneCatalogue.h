@@ -24,8 +24,9 @@ namespace gtm::import {
 // bytes however long the words are; a word's length is found again when the
 // entry is read, as the bytes up to white space or the record's ")". Records
 // that repeat an id are dropped as they come (LatestPerKey), so a catalogue
-// holds at most 1.25 x 16 bytes per distinct id plus a block, and a text
-// holds at least six bytes per id ("(39 (" and a digit).
+// holds at most 1.25 x 16 bytes per distinct id and a few blocks, while a
+// text needs six bytes for an id ("(39 (" and a digit) and more for each of
+// many distinct ones: about twice the text at most.
 class ZoneCatalogue {
 public:
     struct Entry {
