@@ -15,9 +15,8 @@ namespace gtm::import {
 // The values are a prefix sorted by key, one per key, and a tail of values
 // added since. While keys ascend, as ids mostly do, each value extends the
 // prefix. Otherwise values join the tail, and when it reaches an eighth of
-// the prefix (and at least a block) it is sorted and merged into the prefix,
-// keeping the latest value of each key; the merge copies the tail out first,
-// into a buffer of its size. So however often a key repeats, the values held are at most
+// the prefix (and at least a block) it is copied out, sorted and merged into
+// the prefix, keeping the latest value of each key. So however often a key repeats, the values held are at most
 // 1.25 times the distinct keys plus two blocks, and each value is sorted
 // once with its tail and merged a bounded number of times.
 template <typename T, typename Traits>
@@ -44,17 +43,19 @@ public:
             return Traits::key(a) != Traits::key(b) ? Traits::key(a) < Traits::key(b) : Traits::later(a, b);
         };
         const auto sameKey = [](const T& a, const T& b) { return Traits::key(a) == Traits::key(b); };
-        const auto tailBegin = values_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-        if (!std::is_sorted(tailBegin, values_.end(), order)) {
-            std::sort(tailBegin, values_.end(), order);
+        // The tail, copied out before anything changes, sorted with the
+        // latest value of each key kept.
+        std::vector<T> tail(values_.begin() + static_cast<std::ptrdiff_t>(sorted_), values_.end());
+        if (!std::is_sorted(tail.begin(), tail.end(), order)) {
+            std::sort(tail.begin(), tail.end(), order);
         }
-        values_.truncate(static_cast<std::size_t>(std::unique(tailBegin, values_.end(), sameKey) - values_.begin()));
+        tail.erase(std::unique(tail.begin(), tail.end(), sameKey), tail.end());
         // The prefix and the tail merged from the back, each value moved to
         // a place at or after its own, so that nothing unread is overwritten.
-        const std::vector<T> tail(values_.begin() + static_cast<std::ptrdiff_t>(sorted_), values_.end());
         auto prefix = static_cast<std::ptrdiff_t>(sorted_);
         auto next = static_cast<std::ptrdiff_t>(tail.size());
-        auto place = prefix + next;
+        const auto merged = prefix + next;
+        auto place = merged;
         const auto values = values_.begin();
         while (next > 0) {
             if (prefix > 0 && order(tail[static_cast<std::size_t>(next - 1)], values[prefix - 1])) {
@@ -63,7 +64,7 @@ public:
                 values[--place] = tail[static_cast<std::size_t>(--next)];
             }
         }
-        values_.truncate(static_cast<std::size_t>(std::unique(values, values_.end(), sameKey) - values));
+        values_.truncate(static_cast<std::size_t>(std::unique(values, values + merged, sameKey) - values));
         sorted_ = values_.size();
     }
 
