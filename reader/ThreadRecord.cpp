@@ -10,12 +10,12 @@ namespace {
 
 // Skips white space from pos, then takes the bytes up to the next white space,
 // ")" or the end; leaves pos after them.
-std::string_view readWord(std::string_view text, std::size_t& pos) {
+inline std::string_view readWord(std::string_view text, std::size_t& pos) {
     while (pos < text.size() && isWhiteSpace(text[pos])) {
         ++pos;
     }
     const std::size_t begin = pos;
-    while (pos < text.size() && !isWhiteSpace(text[pos]) && text[pos] != ')') {
+    while (pos < text.size() && !kWordEnds.contains(text[pos])) {
         ++pos;
     }
     return text.substr(begin, pos - begin);

@@ -40,7 +40,7 @@ std::string_view ZoneCatalogue::wordAt(std::size_t offset) const {
     // Every stored place lies inside a record's body, before its ")", so the
     // word ends inside the text.
     std::size_t end = offset;
-    while (!isWhiteSpace(text_[end]) && text_[end] != ')') {
+    while (!kWordEnds.contains(text_[end])) {
         ++end;
     }
     return text_.substr(offset, end - offset);

@@ -12,4 +12,12 @@ constexpr bool isWhiteSpace(char byte) { return kWhiteSpace.contains(byte); }
 
 constexpr bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
+// What ends a word of a thread record: white space, or the ")" that ends the
+// record's body.
+inline constexpr ByteSet kWordEnds = [] {
+    ByteSet ends = kWhiteSpace;
+    ends.add(")");
+    return ends;
+}();
+
 }  // namespace gtm::import
