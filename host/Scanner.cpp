@@ -1,8 +1,7 @@
 #include "cff-location-model/Scanner.h"
 
 #include <stdexcept>
-
-#include "literal/findLiteral.h"
+#include <string_view>
 
 namespace gtm {
 
@@ -14,8 +13,11 @@ bool Scanner::search(const std::string& text, std::uint64_t& offset, bool flag) 
     if (flag) {
         throw std::invalid_argument("gtm::Scanner::search: the flag is reserved and must be false");
     }
-    const std::size_t found = cfftext::findLiteral(text, pattern_);
-    if (found == std::string::npos) {
+    // Each place where the pattern's first byte occurs is compared with the
+    // pattern once: at most the text's length times the pattern's, linear in
+    // the text for the short openers the plug-in searches for.
+    const std::size_t found = std::string_view(text).find(pattern_);
+    if (found == std::string_view::npos) {
         return false;
     }
     offset = static_cast<std::uint64_t>(found);

@@ -14,10 +14,9 @@
 #include "cff/getDataProvider.h"
 #include "reader/CellZoneScans.h"
 #include "reader/CommonFileReader.h"
-#include "reader/FlatZoneCatalogue.h"
+#include "reader/MarkedZoneSet.h"
 #include "reader/SettingsBlocks.h"
-#include "reader/readZoneNameAndType.h"
-#include "reader/sortUniqueZoneIds.h"
+#include "reader/ZoneCatalogue.h"
 
 namespace gtm::import {
 namespace {
@@ -31,117 +30,107 @@ using zelvor::CffZoneSizeType;
 constexpr std::int32_t kCellZoneValue = -1;
 constexpr std::string_view kPeriodicType = "periodic";
 
-// The sink carries sizes as signed 32-bit values; a larger zone counts as the
-// largest size it can carry, so the maximum never understates a real zone.
-std::int32_t sinkSize(std::uint64_t size) {
-    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    return static_cast<std::int32_t>(size > largest ? largest : size);
-}
-
-void foldZoneSize(const CffBase& provider, std::int32_t zoneId, std::int32_t& maximum) {
-    std::uint64_t size = 0;
-    provider.getZoneSizeInfo(zoneId, CffZoneSizeType::ElementCount, size);
-    const std::int32_t counted = sinkSize(size);
-    if (counted > maximum) {
-        maximum = counted;
-    }
-}
-
-// The strings and lists the build fills again for every zone. The sink gets
-// them by reference for the length of one call, so one set serves all zones
-// and each keeps its capacity: no allocation per zone once the longest name
-// and the longest side list have been seen.
-//
-// Every string and list goes to the CFF library empty, here and for the zone
-// ids and the settings text: a library may add to an output it is handed and
-// leave one it has no value for as it is, so what an earlier zone or block
-// left in it would be read as this one's. clear() keeps the capacity.
-struct ZoneScratch {
+// The strings and lists the build hands to the provider and the sink, one
+// set for all zones. Each is emptied right before every call that fills it,
+// as the provider's interface asks (a provider may leave an output alone or
+// append to it); emptying keeps the capacity, so no allocation per zone comes
+// back once the longest name and the longest list have been seen.
+struct Scratch {
+    std::vector<std::int32_t> ids;
     std::string name;
     std::string type;
-    std::vector<std::int32_t> side0;
-    std::vector<std::int32_t> side1;
+    std::vector<std::int32_t> side;
+    std::string partnerName;
+    std::string partnerType;
 };
 
-// Reports one zone with its name and type: the provider's, with whichever of
-// the two it leaves empty filled from the catalogue.
-void addNamedZone(const CffBase& provider, const FlatZoneCatalogue& catalogue, std::int32_t id, std::int32_t kind,
-                  std::int32_t value, ZoneScratch& scratch, IModelSink& sink) {
-    readZoneNameAndType(provider, id, scratch.name, scratch.type,
-                        [&catalogue](std::int32_t zoneId) { return catalogue.find(zoneId); });
-    sink.addZone(id, scratch.name, kind, scratch.type, value);
+void listZones(CffBase& provider, CffZoneClass zoneClass, std::vector<std::int32_t>& ids) {
+    ids.clear();
+    provider.listZoneIds(zoneClass, ids);
 }
 
-// What differs between the face-zone and the cell-zone pass: the class
-// listed, the exclusion query and the value reported with the zone. Types,
-// not tables of function pointers, so that each pass's loop calls the
-// provider directly.
 std::int32_t faceZoneInfo(const CffBase& provider, std::int32_t id, CffFaceZoneInfoType kind) {
     std::int32_t value = 0;
     provider.getFaceZoneInfo(id, kind, value);
     return value;
 }
 
-struct FacePass {
-    static constexpr CffZoneClass kZoneClass = CffZoneClass::Face;
-    static constexpr std::int32_t kKind = kFaceZoneKind;
-    static std::int32_t excluded(const CffBase& provider, std::int32_t id) {
-        return faceZoneInfo(provider, id, CffFaceZoneInfoType::Excluded);
-    }
-    static std::int32_t value(const CffBase& provider, std::int32_t id) {
-        return faceZoneInfo(provider, id, CffFaceZoneInfoType::ReportedValue);
-    }
-};
+std::int32_t cellZoneInfo(const CffBase& provider, std::int32_t id, CffCellZoneInfoType kind) {
+    std::int32_t value = 0;
+    provider.getCellZoneInfo(id, kind, value);
+    return value;
+}
 
-struct CellPass {
-    static constexpr CffZoneClass kZoneClass = CffZoneClass::Cell;
-    static constexpr std::int32_t kKind = kCellZoneKind;
-    static std::int32_t excluded(const CffBase& provider, std::int32_t id) {
-        std::int32_t excluded = 0;
-        provider.getCellZoneInfo(id, CffCellZoneInfoType::Excluded, excluded);
-        return excluded;
+// The sink carries sizes as signed 32-bit values; a larger zone counts as the
+// largest size it can carry, so the maximum never understates a real zone.
+void foldZoneSize(const CffBase& provider, std::int32_t zoneId, std::int32_t& maximum) {
+    std::uint64_t size = 0;
+    provider.getZoneSizeInfo(zoneId, CffZoneSizeType::ElementCount, size);
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    const auto counted = static_cast<std::int32_t>(size > largest ? largest : size);
+    if (counted > maximum) {
+        maximum = counted;
     }
-    static std::int32_t value(const CffBase&, std::int32_t) { return kCellZoneValue; }
-};
+}
 
-// Reports every zone of the pass's class that is not excluded; only those
-// count towards the largest size.
-template <typename Pass>
-void reportZones(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
-                 ZoneScratch& scratch, IModelSink& sink, std::int32_t& maximum) {
-    ids.clear();
-    provider.listZoneIds(Pass::kZoneClass, ids);
-    for (const std::int32_t id : ids) {
-        if (Pass::excluded(provider, id) > 0) {
+void addNamedZone(const CffBase& provider, const ZoneCatalogue& catalogue, std::int32_t id, std::int32_t kind,
+                  std::int32_t value, Scratch& scratch, IModelSink& sink) {
+    scratch.name.clear();
+    scratch.type.clear();
+    getZoneNameAndType(provider, catalogue, id, scratch.name, scratch.type);
+    sink.addZone(id, scratch.name, kind, scratch.type, value);
+}
+
+// Every face zone that is not excluded, then every such cell zone; only
+// those count towards the largest size. Per zone the provider is asked for
+// the exclusion, the size, the face zone's value, then name and type.
+void reportZones(CffBase& provider, const ZoneCatalogue& catalogue, Scratch& scratch, IModelSink& sink,
+                 std::int32_t& maximum) {
+    listZones(provider, CffZoneClass::Face, scratch.ids);
+    for (const std::int32_t id : scratch.ids) {
+        if (faceZoneInfo(provider, id, CffFaceZoneInfoType::Excluded) > 0) {
             continue;
         }
         foldZoneSize(provider, id, maximum);
-        addNamedZone(provider, catalogue, id, Pass::kKind, Pass::value(provider, id), scratch, sink);
+        const std::int32_t value = faceZoneInfo(provider, id, CffFaceZoneInfoType::ReportedValue);
+        addNamedZone(provider, catalogue, id, kFaceZoneKind, value, scratch, sink);
+    }
+    listZones(provider, CffZoneClass::Cell, scratch.ids);
+    for (const std::int32_t id : scratch.ids) {
+        if (cellZoneInfo(provider, id, CffCellZoneInfoType::Excluded) > 0) {
+            continue;
+        }
+        foldZoneSize(provider, id, maximum);
+        addNamedZone(provider, catalogue, id, kCellZoneKind, kCellZoneValue, scratch, sink);
+    }
+}
+
+// The cell zones on one side of a face zone, as links.
+void reportSide(CffBase& provider, std::int32_t faceZone, std::int32_t side, Scratch& scratch, IModelSink& sink) {
+    scratch.side.clear();
+    if (side == 0) {
+        provider.getFaceCellZone0Ids(faceZone, scratch.side);
+    } else {
+        provider.getFaceCellZone1Ids(faceZone, scratch.side);
+    }
+    for (const std::int32_t cellZone : scratch.side) {
+        sink.addFaceCellLink(cellZone, faceZone, side);
     }
 }
 
 // Adjacency and partners of every face zone, excluded ones included.
-void reportLinksAndPairs(CffBase& provider, const FlatZoneCatalogue& catalogue, std::vector<std::int32_t>& ids,
-                         ZoneScratch& scratch, IModelSink& sink) {
-    ids.clear();
-    provider.listZoneIds(CffZoneClass::Face, ids);
-    for (const std::int32_t id : ids) {
-        scratch.side0.clear();
-        provider.getFaceCellZone0Ids(id, scratch.side0);
-        for (const std::int32_t cellZone : scratch.side0) {
-            sink.addFaceCellLink(cellZone, id, 0);
-        }
-        scratch.side1.clear();
-        provider.getFaceCellZone1Ids(id, scratch.side1);
-        for (const std::int32_t cellZone : scratch.side1) {
-            sink.addFaceCellLink(cellZone, id, 1);
-        }
-
+void reportLinksAndPairs(CffBase& provider, const ZoneCatalogue& catalogue, Scratch& scratch, IModelSink& sink) {
+    listZones(provider, CffZoneClass::Face, scratch.ids);
+    for (const std::int32_t id : scratch.ids) {
+        reportSide(provider, id, 0, scratch, sink);
+        reportSide(provider, id, 1, scratch, sink);
         const std::int32_t partner = faceZoneInfo(provider, id, CffFaceZoneInfoType::PartnerZone);
         // A pair is reported once, from the zone with the smaller id.
         if (partner > id) {
-            const FoundZoneEntry entry = catalogue.find(partner);
-            const bool periodic = entry && entry->second == kPeriodicType;
+            scratch.partnerName.clear();
+            scratch.partnerType.clear();
+            const bool periodic = lookupZone(catalogue, partner, scratch.partnerName, scratch.partnerType) &&
+                                  scratch.partnerType == kPeriodicType;
             sink.addZonePair(partner, id, periodic);
         }
     }
@@ -163,33 +152,27 @@ bool CommonFileReader::buildModel(const std::string& fileName, IModelSink& sink,
         return false;
     }
 
-    // One buffer holds each settings block in turn: the catalogue's views
-    // into "Thread Variables" are done with before "Tavorin Variables" is
-    // read into the same memory.
+    // One string holds each settings block in turn: the catalogue's views
+    // into "Thread Variables" are gone before "Tavorin Variables" is read.
     std::string settings;
-    provider->readSettingsText(0, kThreadVariablesBlock, settings, CffBase::_defaultSettingsPath);
-    std::vector<std::int32_t> ids;
     std::int32_t maximum = -1;
     {
-        const FlatZoneCatalogue catalogue(settings);
-        ZoneScratch scratch;
-        reportZones<FacePass>(*provider, catalogue, ids, scratch, sink, maximum);
-        reportZones<CellPass>(*provider, catalogue, ids, scratch, sink, maximum);
-        reportLinksAndPairs(*provider, catalogue, ids, scratch, sink);
+        provider->readSettingsText(0, kThreadVariablesBlock, settings, CffBase::_defaultSettingsPath);
+        const ZoneCatalogue catalogue = buildZoneCatalogue(settings);
+        Scratch scratch;
+        reportZones(*provider, catalogue, scratch, sink, maximum);
+        reportLinksAndPairs(*provider, catalogue, scratch, sink);
     }
     sink.setMaxZoneSize(maximum);
 
-    // Both scans read the same block of the open file: it is read once. The
-    // ids are gathered as they come and made ascending and unique once.
-    std::vector<std::int32_t> marked;
+    // Both scans read "Tavorin Variables" of the same open file and only
+    // read it: one read serves both, with the same ids.
     settings.clear();
     provider->readSettingsText(0, kTavorinVariablesBlock, settings, CffBase::_defaultSettingsPath);
-    collectRecord69ZoneInText(settings, marked);
-    collectDualCellZonesInText(settings, marked);
-    sortUniqueZoneIds(marked);
-    for (const std::int32_t id : marked) {
-        sink.addMarkedZone(id);
-    }
+    MarkedZoneSet marked;
+    collectRecord69Zone(settings, marked);
+    collectDualCellZones(settings, marked);
+    marked.forEach([&sink](std::int32_t id) { sink.addMarkedZone(id); });
     return true;
 }
 

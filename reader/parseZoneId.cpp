@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "reader/readSignedDecimal.h"
+#include "readSignedDecimal.h"
 
 namespace gtm::import {
 
 std::int32_t parseZoneId(std::string_view token) {
-    const SignedDecimal number = readSignedDecimal(token, 0);
+    const SignedDecimal number = readSignedDecimal(token);
     if (!number.digits) {
         throw std::invalid_argument("invalid stoi argument");
     }

@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "reader/CellZoneScans.h"
-#include "reader/sortUniqueZoneIds.h"
 #include "tests/support/checks/Checks.h"
+#include "tests/support/checks/PlainForms.h"
 
 namespace gtm::import {
 namespace {
 
-// The dual-cell-zones scan reads its text in blocks of 64 bytes and carries
-// the class of a block's last byte into the next. Each text below is moved
-// through two blocks a byte at a time, so that every field, blank run,
-// parenthesis and text end falls on a block's first and last byte once.
+// Each text below is moved through 130 places after the opener a byte at a
+// time, behind runs of blanks, so that every field, blank run, parenthesis
+// and text end falls on every place of a stretch of text once.
 const std::string kOpener = "(mesh/dual-cell-zones (";
 
 struct EdgeCase {
@@ -27,16 +26,16 @@ struct EdgeCase {
 
 // The ids the build would take from text, and what the scan raised.
 std::vector<std::int32_t> buildIds(const std::string& text, std::string& error) {
-    std::vector<std::int32_t> ids;
+    MarkedZoneSet zones;
     try {
-        collectDualCellZonesInText(text, ids);
+        collectDualCellZones(text, zones);
     } catch (const std::invalid_argument& e) {
         error = std::string("invalid_argument: ") + e.what();
     } catch (const std::out_of_range& e) {
         error = std::string("out_of_range: ") + e.what();
     }
-    sortUniqueZoneIds(ids);
-    return ids;
+    const cffcheck::IdSet ids = cffcheck::asSet(zones);
+    return {ids.begin(), ids.end()};
 }
 
 TEST(CellZoneScansAtBlockEdges, EveryPlacementGivesTheSameIds) {

@@ -8,17 +8,16 @@
 
 #include "reader/CellZoneScans.h"
 #include "tests/support/checks/Checks.h"
+#include "tests/support/checks/PlainForms.h"
 #include "tests/support/checks/ReferenceScans.h"
 
 namespace gtm::import {
 namespace {
 
-// The dual-cell-zones scan reads runs of plain groups 64 bytes at a time and
-// goes field by field from any block that is not, starting again at the "("
-// of the group that block falls in. The texts here are long runs of groups
-// with one thing changed at each place in turn, each moved through the 64
-// places of a block; the list the scan leaves (text order, repeats kept) must
-// be the ids converted one at a time from the groups the text was made of.
+// Long runs of groups like the build's, with one thing changed at each place
+// in turn, each moved through 64 places after the opener: the ids the scan
+// leaves and the error it raises must be those of the ids converted one at a
+// time from the groups the text was made of.
 
 struct Group {
     std::string name;
@@ -29,7 +28,7 @@ struct Group {
 };
 
 struct Outcome {
-    std::vector<std::int32_t> ids;
+    cffcheck::IdSet ids;
     std::string error;
 };
 
@@ -75,7 +74,7 @@ Outcome expectedOf(const std::vector<Group>& groups) {
         }
         const bool named = group.name.find_first_not_of(" \t\n\v\f\r") != std::string::npos;
         for (std::size_t f = named ? 0 : 1; f < group.fields.size(); ++f) {
-            outcome.error = conversionErrorOf([&] { outcome.ids.push_back(cffcheck::referenceStoi(group.fields[f])); });
+            outcome.error = conversionErrorOf([&] { outcome.ids.insert(cffcheck::referenceStoi(group.fields[f])); });
             if (!outcome.error.empty()) {
                 return outcome;
             }
@@ -89,12 +88,14 @@ Outcome expectedOf(const std::vector<Group>& groups) {
 
 Outcome scanned(const std::string& text) {
     Outcome outcome;
-    outcome.error = conversionErrorOf([&] { collectDualCellZonesInText(text, outcome.ids); });
+    MarkedZoneSet zones;
+    outcome.error = conversionErrorOf([&] { collectDualCellZones(text, zones); });
+    outcome.ids = cffcheck::asSet(zones);
     return outcome;
 }
 
-// Checks the groups at every place of a block: the list against the ids
-// converted one by one, the set form against the rules' scan.
+// Checks the groups at every place: the ids against those converted one by
+// one, and both scans against the rules' scans.
 void expectAtEveryPlace(const std::vector<Group>& groups) {
     const Outcome expected = expectedOf(groups);
     for (std::size_t shift = 0; shift < 64; ++shift) {

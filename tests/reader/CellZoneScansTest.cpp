@@ -5,24 +5,28 @@
 #include <string>
 
 #include "reader/CellZoneScans.h"
+#include "tests/support/checks/PlainForms.h"
 
 namespace gtm::import {
 namespace {
 
 enum class Raises { Nothing, InvalidArgument, OutOfRange };
 
+using cffcheck::asSet;
+using cffcheck::IdSet;
+
 struct ScanCase {
     const char* name;
     std::string text;
-    MarkedZoneSet expected;
+    IdSet expected;
     Raises raises = Raises::Nothing;
 };
 
 // Runs both scans on text as the model build does: record 69 first, then the
 // dual cell zones on the same set.
 void runScans(const std::string& text, MarkedZoneSet& zones) {
-    collectRecord69ZoneInText(text, zones);
-    collectDualCellZonesInText(text, zones);
+    collectRecord69Zone(text, zones);
+    collectDualCellZones(text, zones);
 }
 
 TEST(CellZoneScans, CollectTheMarkedZones) {
@@ -66,7 +70,7 @@ TEST(CellZoneScans, CollectTheMarkedZones) {
             EXPECT_EQ(c.raises, Raises::OutOfRange);
             EXPECT_STREQ(e.what(), "stoi argument out of range");
         }
-        EXPECT_EQ(zones, c.expected);
+        EXPECT_EQ(asSet(zones), c.expected);
     }
 }
 
@@ -78,10 +82,11 @@ TEST(CellZoneScans, ManyGroupsAreAllCollected) {
     }
     text += "))";
     MarkedZoneSet zones;
-    collectDualCellZonesInText(text, zones);
-    ASSERT_EQ(zones.size(), static_cast<std::size_t>(kGroups));
-    EXPECT_EQ(*zones.begin(), 1);
-    EXPECT_EQ(*zones.rbegin(), kGroups);
+    collectDualCellZones(text, zones);
+    const IdSet ids = asSet(zones);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kGroups));
+    EXPECT_EQ(*ids.begin(), 1);
+    EXPECT_EQ(*ids.rbegin(), kGroups);
 }
 
 }  // namespace

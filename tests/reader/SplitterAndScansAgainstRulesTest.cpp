@@ -1,8 +1,6 @@
-// The splitter and the dual-cell-zones scan take shortcuts: a path of their
-// own for the scans' blank-only sets, tokens stored straight from the input,
-// ids gathered and inserted sorted a batch at a time. These tests hold them
-// to the slow step-by-step routines of tests/support/checks on many generated inputs,
-// and on id lists long enough to fill several batches.
+// The splitter and the scans against the slow step-by-step routines of
+// tests/support/checks, on many generated inputs and on id lists long enough
+// for many batches of dropped repeats.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +9,14 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "reader/CellZoneScans.h"
-#include "reader/forEachQuotedField.h"
 #include "reader/splitTokens.h"
 #include "tests/reader/randomText.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
+#include "tests/support/checks/PlainForms.h"
 #include "tests/support/checks/ReferenceScans.h"
 #include "tests/support/checks/SlowSplitter.h"
 
@@ -58,8 +55,7 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
         {"quoteOnly", "", "'", "", true},
     };
     std::mt19937 random(20261222);
-    // Short inputs, and inputs that run over several blocks of 64 bytes the
-    // splitter searches at once.
+    // Short inputs, and inputs of many tokens.
     const std::size_t maxPieces[] = {14, 120};
     for (const SetsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,8 +73,7 @@ TEST(SplitterAgainstRules, GeneratedInputsGiveTheTokensOfTheSlowSplitter) {
 
 // Fields of up to seventeen bytes with up to five quote bytes in every
 // placement, white space at either end, each once in the middle of a text
-// and once at its very end: the copies of sixteen bytes that drop quotes
-// reach past short fields and past the end of the text.
+// and once at its very end: pieces joined in every pattern.
 TEST(SplitterAgainstRules, ShortFieldsWithQuotesInEveryPlacement) {
     for (std::size_t size = 1; size <= 17; ++size) {
         for (std::uint32_t quotes = 0; quotes < (1U << size); ++quotes) {
@@ -100,10 +95,9 @@ TEST(SplitterAgainstRules, ShortFieldsWithQuotesInEveryPlacement) {
     }
 }
 
-// Fields longer than the blocks the splitter compacts, starting at every
-// offset within a block, with quotes spaced so that runs between them are
-// shorter and longer than one copy: the field's kept bytes must carry over
-// from block to block, also when the buffer holding them grows.
+// Long fields at every offset of a text, with quotes spaced so that the
+// pieces between them are short and long: the pieces joined into one token,
+// also when the string holding them grows.
 TEST(SplitterAgainstRules, LongQuotedFieldsAcrossBlocks) {
     const std::size_t sizes[] = {63, 64, 65, 130, 700, 5000};
     const std::size_t quoteSpacings[] = {1, 2, 15, 16, 17, 40, 100};
@@ -124,13 +118,10 @@ TEST(SplitterAgainstRules, LongQuotedFieldsAcrossBlocks) {
     }
 }
 
-// Texts of thousands of bytes, where the quoted pass hands its fields over a
-// batch of blocks at a time and moves the field still open to the front of
-// its buffer: one-byte fields as dense as a batch can hold, fields of quote
-// bytes alone (no token, left out without a branch) for whole batches, and
-// random mixes. Each goes into a list reused with no strings, fewer, as many
-// as and more than its tokens, some of them too long for a string's inline
-// buffer.
+// Texts of thousands of bytes: one-byte fields back to back, fields of quote
+// bytes alone (no token) for long stretches, and random mixes. Each goes
+// into a list that held no strings, fewer, as many as and more than its
+// tokens, some of them too long for a string's inline buffer.
 TEST(SplitterAgainstRules, QuotedTextsOverManyBatches) {
     std::vector<std::string> inputs;
     std::string dense;
@@ -164,34 +155,6 @@ TEST(SplitterAgainstRules, QuotedTextsOverManyBatches) {
             ASSERT_EQ(tokens, expected) << input.size() << "-byte input " << cffcheck::quoted(input.substr(0, 80))
                                         << "..., list of " << reused << " strings";
         }
-    }
-}
-
-// The field pass on its own, with a quote byte: its fields, quote bytes
-// taken out and stripped, are the slow splitter's tokens, and each says
-// whether it held a quote byte, also for fields across blocks.
-TEST(SplitterAgainstRules, QuotedFieldsSayWhetherTheyHoldQuotes) {
-    const std::vector<std::string> pieces{" ", "  ", "a", "word", "'", "''", "'a b'", "x'y z'w", std::string(70, 'L')};
-    std::mt19937 random(20261225);
-    for (int n = 0; n < 3000; ++n) {
-        const std::string input = cfftest::randomText(random, pieces, 60);
-        std::vector<std::string> tokens;
-        forEachQuotedField(input, ' ', '\'', [&](std::string_view field, bool quoted) {
-            ASSERT_EQ(quoted, field.find('\'') != std::string_view::npos) << cffcheck::quoted(std::string(field));
-            std::string token;
-            for (const char byte : field) {
-                if (byte != '\'') {
-                    token += byte;
-                }
-            }
-            // The pieces hold no white space but the blank.
-            token.erase(0, token.find_first_not_of(' '));
-            token.erase(token.find_last_not_of(' ') + 1);
-            if (!token.empty()) {
-                tokens.push_back(token);
-            }
-        });
-        ASSERT_EQ(tokens, cffcheck::slowSplitTokens(input, " ", "'", "", false)) << cffcheck::quoted(input);
     }
 }
 
@@ -240,31 +203,31 @@ struct BatchCase {
     int ids;    // ids listed before the ending
     int range;  // ids are drawn from [-range, range]
     Ending ending;
-    MarkedZoneSet before;
+    cffcheck::IdSet before;
 };
 
 // What a scan left: the set, and the type and message of what it raised.
 struct ScanResult {
-    MarkedZoneSet zones;
+    cffcheck::IdSet zones;
     std::string error;
 };
 
-template <typename Scan>
-ScanResult run(const Scan& scan, const std::string& text, const MarkedZoneSet& before) {
-    ScanResult result{before, ""};
+// The type and message of what run raised; empty when it returned.
+template <typename Run>
+std::string errorOf(Run&& run) {
     try {
-        scan(text, result.zones);
+        run();
     } catch (const std::invalid_argument& e) {
-        result.error = std::string("invalid_argument: ") + e.what();
+        return std::string("invalid_argument: ") + e.what();
     } catch (const std::out_of_range& e) {
-        result.error = std::string("out_of_range: ") + e.what();
+        return std::string("out_of_range: ") + e.what();
     }
-    return result;
+    return {};
 }
 
 TEST(ScansAgainstRules, LongIdListsEndAsInsertingEachIdInTurnLeavesThem) {
-    // Long enough for several batches; the powers of two put a batch boundary
-    // right before the failing token.
+    // Long enough for many batches of dropped repeats; the powers of two put
+    // a block's end right before the failing token.
     const BatchCase cases[] = {
         {"fewIdsManyRepeats", 300'000, 20, Ending::Closed, {}},
         {"mostlyNewIds", 300'000, 1'000'000'000, Ending::Closed, {}},
@@ -290,9 +253,12 @@ TEST(ScansAgainstRules, LongIdListsEndAsInsertingEachIdInTurnLeavesThem) {
         text += endings[static_cast<int>(c.ending)];
         text += "(tail 987654321)))";
 
-        const ScanResult got =
-            run([](const std::string& t, MarkedZoneSet& z) { collectDualCellZonesInText(t, z); }, text, c.before);
-        const ScanResult expected = run(cffcheck::referenceDualCellZones, text, c.before);
+        MarkedZoneSet zones = cffcheck::markedZonesOf(c.before);
+        ScanResult got;
+        got.error = errorOf([&] { collectDualCellZones(text, zones); });
+        got.zones = cffcheck::asSet(zones);
+        ScanResult expected{c.before, ""};
+        expected.error = errorOf([&] { cffcheck::referenceDualCellZones(text, expected.zones); });
         EXPECT_EQ(got.error, expected.error);
         EXPECT_EQ(got.zones, expected.zones);
         const char* const errors[] = {"", "invalid_argument: invalid stoi argument",

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "reader/ThreadRecord.h"
 #include "tests/reader/randomText.h"
@@ -11,23 +13,48 @@
 namespace gtm::import {
 namespace {
 
-// The fields as a stream reads them: an int, then two words.
-ThreadRecord streamRead(const std::string& body) {
-    ThreadRecord record;
-    int id = 0;
-    std::istringstream is(body);
-    is >> id;
-    record.idRead = !is.fail();
-    record.id = id;
-    is >> record.type >> record.name;
-    return record;
+// The fields of a body as one comparable value: whether the id was read,
+// the id, the two words.
+struct Fields {
+    bool idRead = false;
+    std::int32_t id = 0;
+    std::string type;
+    std::string name;
+    bool operator==(const Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fields& fields) {
+    return out << (fields.idRead ? "id " + std::to_string(fields.id) : std::string("no id")) << ", type \""
+               << fields.type << "\", name \"" << fields.name << "\"";
 }
 
-void expectSame(const ThreadRecord& actual, const ThreadRecord& expected) {
-    EXPECT_EQ(actual.idRead, expected.idRead);
-    EXPECT_EQ(actual.id, expected.id);
-    EXPECT_EQ(actual.type, expected.type);
-    EXPECT_EQ(actual.name, expected.name);
+// As a stream reads them from the body, the text up to its first ")": an
+// int, then two words. A record whose id the stream cannot read is not
+// stored, so only whether it was read counts then.
+Fields streamRead(const std::string& text) {
+    Fields fields;
+    int id = 0;
+    std::istringstream is(text.substr(0, text.find(')')));
+    if (is >> id) {
+        fields.idRead = true;
+        fields.id = id;
+        is >> fields.type >> fields.name;
+    }
+    return fields;
+}
+
+// As readThreadRecord reads them; every view it gives lies inside the body.
+Fields productRead(const std::string& text) {
+    Fields fields;
+    if (const auto record = readThreadRecord(text)) {
+        const std::string_view body = std::string_view(text).substr(0, text.find(')'));
+        const auto inside = [&](std::string_view word) {
+            return word.data() >= body.data() && word.data() + word.size() <= body.data() + body.size();
+        };
+        EXPECT_TRUE(inside(record->type) && inside(record->name)) << "text \"" << text << "\"";
+        fields = {true, record->id, std::string(record->type), std::string(record->name)};
+    }
+    return fields;
 }
 
 TEST(ThreadRecord, ReadsIdTypeAndName) {
@@ -45,15 +72,21 @@ TEST(ThreadRecord, ReadsIdTypeAndName) {
         {"4\nfluid\ncore 1 2", true, 4, "fluid", "core"},
         {"-3 a b", true, -3, "a", "b"},
         {"abc wall x", false, 0, "", ""},
-        {"99999999999 wall x", false, INT32_MAX, "", ""},
-        {"-99999999999 wall x", false, INT32_MIN, "", ""},
+        {"99999999999 wall x", false, 0, "", ""},
+        {"-99999999999 wall x", false, 0, "", ""},
         {"", false, 0, "", ""},
         {" \t\n", false, 0, "", ""},
         {"- 5 a b", false, 0, "", ""},
+        // The body ends at the first ")".
+        {"8 wall) name", true, 8, "wall", ""},
+        {"8 wall a)b c", true, 8, "wall", "a"},
+        {"9)", true, 9, "", ""},
+        {")7 a b", false, 0, "", ""},
+        {" \n) 7", false, 0, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        expectSame(parseThreadRecord(c.body), ThreadRecord{c.idRead, c.id, c.type, c.name});
+        EXPECT_EQ(productRead(c.body), (Fields{c.idRead, c.id, c.type, c.name}));
     }
 }
 
@@ -91,16 +124,11 @@ std::string randomBody(std::mt19937& random) {
     return cfftest::randomText(random, pieces, 8);
 }
 
-TEST(ThreadRecord, AgreesWithStreamExtractionOnGeneratedBodies) {
+TEST(ThreadRecord, AgreesWithStreamExtractionOnGeneratedTexts) {
     std::mt19937 random(7339);
     for (int i = 0; i < 200000; ++i) {
         const std::string body = randomBody(random);
-        const ThreadRecord expected = streamRead(body);
-        const ThreadRecord actual = parseThreadRecord(body);
-        ASSERT_EQ(actual.idRead, expected.idRead) << "body \"" << body << "\"";
-        ASSERT_EQ(actual.id, expected.id) << "body \"" << body << "\"";
-        ASSERT_EQ(actual.type, expected.type) << "body \"" << body << "\"";
-        ASSERT_EQ(actual.name, expected.name) << "body \"" << body << "\"";
+        ASSERT_EQ(productRead(body), streamRead(body)) << "body \"" << body << "\"";
     }
 }
 

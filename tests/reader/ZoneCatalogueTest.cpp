@@ -9,14 +9,18 @@
 #include "reader/ZoneCatalogue.h"
 #include "tests/reader/randomText.h"
 #include "tests/support/checks/Checks.h"
+#include "tests/support/checks/PlainForms.h"
 
 namespace gtm::import {
 namespace {
 
+using cffcheck::asMap;
+using cffcheck::CatalogueMap;
+
 struct CatalogueCase {
     const char* name;
     std::string text;
-    ZoneCatalogue expected;
+    CatalogueMap expected;
 };
 
 TEST(ZoneCatalogue, ReadsThreadRecords) {
@@ -53,15 +57,15 @@ TEST(ZoneCatalogue, ReadsThreadRecords) {
     };
     for (const CatalogueCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(buildZoneCatalogue(c.text), c.expected);
+        EXPECT_EQ(asMap(buildZoneCatalogue(c.text)), c.expected);
     }
 }
 
 TEST(ZoneCatalogue, ReadsOnlyTheGivenView) {
     const std::string text = "(39 (1 wall a)(39 (2 fluid b)";
     // The view ends inside the second record, before its ")".
-    EXPECT_EQ(buildZoneCatalogue(std::string_view(text).substr(0, text.size() - 1)),
-              (ZoneCatalogue{{1, {"a", "wall"}}}));
+    EXPECT_EQ(asMap(buildZoneCatalogue(std::string_view(text).substr(0, text.size() - 1))),
+              (CatalogueMap{{1, {"a", "wall"}}}));
 }
 
 TEST(ZoneCatalogue, HostileNestingBuildsTheRightCatalogue) {
@@ -79,7 +83,7 @@ TEST(ZoneCatalogue, HostileNestingBuildsTheRightCatalogue) {
     }
     text += "(39 (7 periodic again)(39 (200000 interior last)";
 
-    const ZoneCatalogue catalogue = buildZoneCatalogue(text);
+    const CatalogueMap catalogue = asMap(buildZoneCatalogue(text));
     ASSERT_EQ(catalogue.size(), static_cast<std::size_t>(kRecords));
     EXPECT_EQ(catalogue.begin()->first, 1);
     EXPECT_EQ(catalogue.rbegin()->first, kRecords);
@@ -91,7 +95,8 @@ TEST(ZoneCatalogue, HostileNestingBuildsTheRightCatalogue) {
 
 TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
     // Ascending runs, descending runs, repeats of the last id and of its
-    // neighbours: every order the insertion shortcuts have to get right.
+    // neighbours: orders that keep the records as they come and orders that
+    // make the catalogue drop repeats.
     struct Order {
         const char* name;
         std::vector<int> ids;
@@ -107,8 +112,7 @@ TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
         {"gapsThenFill", {10, 20, 30, 15, 25, 16, 26, 31, 9}},
         {"backAndForth", {5, 6, 5, 6, 7, 6, 8, -1, 0}},
         // Ids far apart, from the start or after a run of close ones, and
-        // runs that grow the range downwards: the layouts a flat catalogue
-        // switches between.
+        // runs that grow the range downwards.
         {"extremes", {kMax, 5, kMin, 5, 7, kMax, -100000000, kMin}},
         {"closeThenFar", {1, 2, 3, 2, 1, 900000000, 3, 2, -900000000, 1}},
         {"downwardsFromLarge", {5000, 4000, 3000, 2000, 1000, 0, -1000, 4000, 5000}},
@@ -138,25 +142,23 @@ TEST(ZoneCatalogue, LaterRecordsReplaceEarlierOnesInAnyIdOrder) {
     for (const Order& order : orders) {
         SCOPED_TRACE(order.name);
         std::string text;
-        ZoneCatalogue expected;
+        CatalogueMap expected;
         for (std::size_t i = 0; i < order.ids.size(); ++i) {
             const std::string name = "n" + std::to_string(i) + "-with-a-name-too-long-for-small-strings";
             const std::string type = "t" + std::to_string(i);
             text += "(39 (" + std::to_string(order.ids[i]) + " " + type + " " + name + " 1)\n";
             expected[order.ids[i]] = {name, type};
         }
-        EXPECT_EQ(buildZoneCatalogue(text), expected);
+        EXPECT_EQ(asMap(buildZoneCatalogue(text)), expected);
     }
 }
 
 TEST(ZoneCatalogue, GeneratedRecordsGiveTheRulesCatalogue) {
-    // Records are read in one pass while they look as a solver writes them
-    // and the general way otherwise; the pieces sit on the edges between the
-    // two: ids of nine and ten digits, signs, bytes glued to an id, runs of
-    // every kind of white space, '(' and ')' inside and right after words,
-    // words shorter and longer than a sixteen-byte block, texts that end
-    // inside a record. checkCatalogue compares the catalogue and every flat
-    // lookup with the rules' catalogue.
+    // Pieces that sit on the edges of reading a record: ids of nine and ten
+    // digits, signs, bytes glued to an id, runs of every kind of white space,
+    // '(' and ')' inside and right after words, short and long words, texts
+    // that end inside a record. checkCatalogue compares the catalogue and
+    // every lookup with the rules' catalogue.
     const std::string pieces[] = {"(39 (",
                                   "(39 (",
                                   "(39 (",
@@ -194,7 +196,8 @@ TEST(ZoneCatalogue, GeneratedRecordsGiveTheRulesCatalogue) {
 }
 
 TEST(LookupZone, CopiesAnEntryOrLeavesTheOutputsAlone) {
-    const ZoneCatalogue catalogue{{8, {"shadow", "periodic"}}, {9, {"", ""}}};
+    const std::string text = "(39 (8 periodic shadow)(39 (9)";
+    const ZoneCatalogue catalogue = buildZoneCatalogue(text);
     std::string name = "keep";
     std::string type = "this";
 

@@ -1,8 +1,11 @@
 // Replaces every form of the global operator new and operator delete, so that
 // a test can make the nth C++ allocation fail and count what is still
-// allocated. Linked into one test binary only.
+// allocated, in allocations and in bytes. Linked into the allocation test
+// binaries only.
 
 #include "tests/support/FailingAllocations.h"
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <new>
@@ -15,6 +18,8 @@ std::size_t sinceArmed = 0;
 bool hasFailed = false;
 std::size_t liveCount = 0;
 std::size_t madeCount = 0;
+std::size_t bytesLive = 0;
+std::size_t bytesPeak = 0;
 
 // True when this allocation is the one to fail.
 bool shouldFail() noexcept {
@@ -45,6 +50,10 @@ void* allocate(std::size_t size, std::size_t alignment) noexcept {
     if (memory != nullptr) {
         ++liveCount;
         ++madeCount;
+        bytesLive += malloc_usable_size(memory);
+        if (bytesLive > bytesPeak) {
+            bytesPeak = bytesLive;
+        }
     }
     return memory;
 }
@@ -60,6 +69,7 @@ void* allocateOrThrow(std::size_t size, std::size_t alignment) {
 void release(void* memory) noexcept {
     if (memory != nullptr) {
         --liveCount;
+        bytesLive -= malloc_usable_size(memory);
         std::free(memory);
     }
 }
@@ -81,6 +91,12 @@ bool FailingAllocations::failed() noexcept { return hasFailed; }
 std::size_t FailingAllocations::live() noexcept { return liveCount; }
 
 std::size_t FailingAllocations::made() noexcept { return madeCount; }
+
+std::size_t FailingAllocations::liveBytes() noexcept { return bytesLive; }
+
+std::size_t FailingAllocations::peakBytes() noexcept { return bytesPeak; }
+
+void FailingAllocations::resetPeakBytes() noexcept { bytesPeak = bytesLive; }
 
 }  // namespace cfftest
 

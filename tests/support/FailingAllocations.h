@@ -20,6 +20,13 @@ public:
     static std::size_t live() noexcept;
     // Allocations made through operator new since the program started.
     static std::size_t made() noexcept;
+    // Bytes of the allocations made through operator new and not yet
+    // deleted, as the C library counts them (malloc_usable_size: what was
+    // asked for, rounded up), and the most there were at any moment since
+    // the last resetPeakBytes.
+    static std::size_t liveBytes() noexcept;
+    static std::size_t peakBytes() noexcept;
+    static void resetPeakBytes() noexcept;
 };
 
 }  // namespace cfftest

@@ -1,22 +1,28 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace gtm::import {
 
-// The three leading fields of a thread record body, read the way formatted
-// stream extraction reads an int and two words.
+// The leading fields of a thread record body: the zone id and the two words
+// after it, as views into the body.
 struct ThreadRecord {
-    bool idRead = false;  // false: no id could be read, the words are empty
-    std::int32_t id = 0;  // on overflow the extreme value, with idRead false
-    std::string type;     // first word
-    std::string name;     // second word
+    std::int32_t id = 0;
+    std::string_view type;  // first word
+    std::string_view name;  // second word
 };
 
-// Parses body exactly as std::istringstream >> int >> string >> string would,
-// without building a stream.
-ThreadRecord parseThreadRecord(std::string_view body);
+// Reads a record's body, which ends at the first ")" of text or at its end,
+// as formatted stream extraction of an int and two strings would read the
+// body alone: white space skipped before each, the id a decimal with an
+// optional sign, each word the bytes up to the next white space. Nothing
+// when the stream would fail on the id (no digit, or a value beyond 32
+// bits), in which case it reads no word either. A word that is missing is an
+// empty view at the place where reading stopped. The reading never passes
+// the body's end: a ")" is neither white space nor part of a number, and it
+// ends a word.
+std::optional<ThreadRecord> readThreadRecord(std::string_view text);
 
 }  // namespace gtm::import

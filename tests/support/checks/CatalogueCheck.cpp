@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "reader/FlatZoneCatalogue.h"
 #include "reader/ZoneCatalogue.h"
 #include "tests/support/checks/Checks.h"
 #include "tests/support/checks/Describe.h"
@@ -34,29 +33,23 @@ std::set<std::int32_t> idsAfterOpeners(const std::string& text) {
     return ids;
 }
 
-// The build looks entries up in the flat catalogue itself: every id of the
-// rules' catalogue gives its entry, and the ids next to them that the rules
-// do not hold give none. described names the text in a finding.
-std::string checkFlatLookups(const std::string& text, gtm::import::FlatZoneCatalogue::SlotPlacement placement,
-                             const std::string& described, const gtm::import::ZoneCatalogue& expected) {
-    const gtm::import::FlatZoneCatalogue flat(text, placement);
-    if (flat.size() != expected.size()) {
-        return "the flat catalogue of " + described + " holds " + std::to_string(flat.size()) +
-               " entries, the rules give " + std::to_string(expected.size());
-    }
+// The build looks entries up with find: every id of the rules' catalogue
+// gives its entry, and the ids next to them that the rules do not hold give
+// none.
+std::string checkLookups(const gtm::import::ZoneCatalogue& catalogue, const std::string& described,
+                         const CatalogueMap& expected) {
     for (const auto& [id, entry] : expected) {
-        const gtm::import::FoundZoneEntry found = flat.find(id);
-        if (!found || found->first != entry.first || found->second != entry.second) {
-            return "the flat catalogue of " + described + " gives id " + std::to_string(id) +
-                   (!found
-                        ? " no entry"
-                        : " (" + quoted(std::string(found->first)) + ", " + quoted(std::string(found->second)) + ")");
+        const auto found = catalogue.find(id);
+        if (!found || found->name != entry.first || found->type != entry.second) {
+            return "the catalogue of " + described + " finds for id " + std::to_string(id) +
+                   (!found ? " no entry"
+                           : " (" + quoted(std::string(found->name)) + ", " + quoted(std::string(found->type)) + ")");
         }
         for (const std::int64_t near : {std::int64_t{id} - 1, std::int64_t{id} + 1}) {
             const bool inRange = near >= INT32_MIN && near <= INT32_MAX;
             const auto nearId = static_cast<std::int32_t>(near);
-            if (inRange && expected.count(nearId) == 0 && flat.find(nearId)) {
-                return "the flat catalogue of " + described + " gives an entry for id " + std::to_string(near) +
+            if (inRange && expected.count(nearId) == 0 && catalogue.find(nearId)) {
+                return "the catalogue of " + described + " finds an entry for id " + std::to_string(near) +
                        ", which the rules do not hold";
             }
         }
@@ -77,27 +70,20 @@ std::string checkCatalogue(const std::uint8_t* data, std::size_t size) {
         return "buildZoneCatalogue(" + quoted(text) + ") raised a non-standard exception";
     }
 
+    const CatalogueMap got = asMap(catalogue);
     const std::set<std::int32_t> openerIds = idsAfterOpeners(text);
-    for (const auto& entry : catalogue) {
+    for (const auto& entry : got) {
         if (openerIds.count(entry.first) == 0) {
             return "buildZoneCatalogue(" + quoted(text) + ") holds id " + std::to_string(entry.first) +
                    ", which no \"(39 (\" record starts with";
         }
     }
-    const gtm::import::ZoneCatalogue expected = referenceCatalogue(text);
-    if (catalogue != expected) {
-        return "buildZoneCatalogue(" + quoted(text) + ") gave " + describe(catalogue) + ", the rules give " +
+    const CatalogueMap expected = referenceCatalogue(text);
+    if (got != expected || catalogue.size() != expected.size()) {
+        return "buildZoneCatalogue(" + quoted(text) + ") gave " + describe(got) + ", the rules give " +
                describe(expected);
     }
-    // Large texts keep the flat catalogue's slot table in pages of its own
-    // instead of on the heap; both must give the same entries.
-    using Placement = gtm::import::FlatZoneCatalogue::SlotPlacement;
-    std::string finding = checkFlatLookups(text, Placement::bySize, quoted(text), expected);
-    if (finding.empty()) {
-        finding =
-            checkFlatLookups(text, Placement::reservedPages, quoted(text) + " (slots in reserved pages)", expected);
-    }
-    return finding;
+    return checkLookups(catalogue, quoted(text), expected);
 }
 
 }  // namespace cffcheck

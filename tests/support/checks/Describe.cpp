@@ -37,7 +37,7 @@ std::string describe(const std::set<std::int32_t>& ids) {
     return out + "}";
 }
 
-std::string describe(const gtm::import::ZoneCatalogue& catalogue) {
+std::string describe(const CatalogueMap& catalogue) {
     std::string out = "{";
     bool first = true;
     for (const auto& [id, entry] : catalogue) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/ZoneCatalogue.h"
+#include "tests/support/checks/PlainForms.h"
 
 namespace cffcheck {
 
@@ -13,6 +13,6 @@ namespace cffcheck {
 std::string quoted(const std::string& text);
 std::string describe(const std::vector<std::string>& tokens);
 std::string describe(const std::set<std::int32_t>& ids);
-std::string describe(const gtm::import::ZoneCatalogue& catalogue);
+std::string describe(const CatalogueMap& catalogue);
 
 }  // namespace cffcheck

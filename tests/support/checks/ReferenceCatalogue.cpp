@@ -5,9 +5,9 @@
 
 namespace cffcheck {
 
-gtm::import::ZoneCatalogue referenceCatalogue(const std::string& text) {
+CatalogueMap referenceCatalogue(const std::string& text) {
     static const std::string opener = "(39 (";
-    gtm::import::ZoneCatalogue catalogue;
+    CatalogueMap catalogue;
     std::size_t cursor = 0;
     for (;;) {
         const std::string remainder = text.substr(cursor);

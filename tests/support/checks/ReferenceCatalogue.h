@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reader/ZoneCatalogue.h"
+#include "tests/support/checks/PlainForms.h"
 
 namespace cffcheck {
 
@@ -10,6 +10,6 @@ namespace cffcheck {
 // the rest of the text for every search, read each body with an
 // std::istringstream. A record whose id the stream cannot read is skipped.
 // Quadratic on long texts; fuzz inputs are short.
-gtm::import::ZoneCatalogue referenceCatalogue(const std::string& text);
+CatalogueMap referenceCatalogue(const std::string& text);
 
 }  // namespace cffcheck

@@ -31,7 +31,7 @@ int referenceStoi(const std::string& token) {
     return static_cast<int>(value);
 }
 
-void referenceRecord69Zone(const std::string& text, gtm::import::MarkedZoneSet& zones) {
+void referenceRecord69Zone(const std::string& text, IdSet& zones) {
     const std::size_t opener = text.find("69 (");
     if (opener == std::string::npos) {
         return;
@@ -50,7 +50,7 @@ void referenceRecord69Zone(const std::string& text, gtm::import::MarkedZoneSet& 
     }
 }
 
-void referenceDualCellZones(const std::string& text, gtm::import::MarkedZoneSet& zones) {
+void referenceDualCellZones(const std::string& text, IdSet& zones) {
     static const std::string opener = "(mesh/dual-cell-zones (";
     const std::size_t hit = text.find(opener);
     std::vector<std::string> groups;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reader/MarkedZoneSet.h"
+#include "tests/support/checks/PlainForms.h"
 
 namespace cffcheck {
 
@@ -11,8 +11,8 @@ namespace cffcheck {
 // conversions. They raise what the product scans must raise:
 // std::invalid_argument("invalid stoi argument") and
 // std::out_of_range("stoi argument out of range").
-void referenceRecord69Zone(const std::string& text, gtm::import::MarkedZoneSet& zones);
-void referenceDualCellZones(const std::string& text, gtm::import::MarkedZoneSet& zones);
+void referenceRecord69Zone(const std::string& text, IdSet& zones);
+void referenceDualCellZones(const std::string& text, IdSet& zones);
 
 // A token converted as std::stoi converts it, with the messages above.
 int referenceStoi(const std::string& token);

@@ -85,7 +85,7 @@ std::string pairLine(std::int32_t partner, std::int32_t face, bool periodic) {
 
 // The sink calls that the rules give for fixedZones() with these blocks, up
 // to and including setMaxZoneSize.
-std::vector<std::string> expectedZoneCalls(const gtm::import::ZoneCatalogue& catalogue) {
+std::vector<std::string> expectedZoneCalls(const CatalogueMap& catalogue) {
     auto nameOf = [&](std::int32_t id) {
         const auto entry = catalogue.find(id);
         return entry == catalogue.end() ? std::string() : entry->second.first;
@@ -149,7 +149,7 @@ std::string checkWholeBuild(const std::uint8_t* data, std::size_t size, const st
     std::vector<std::string> expected = expectedZoneCalls(referenceCatalogue(threadText));
     std::exception_ptr expectedError;
     try {
-        gtm::import::MarkedZoneSet marked;
+        IdSet marked;
         referenceRecord69Zone(tavorinText, marked);
         referenceDualCellZones(tavorinText, marked);
         for (std::int32_t id : marked) {
