@@ -1,5 +1,6 @@
 #include "bench/parserCalls.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "reader/CellZoneScans.h"
@@ -13,16 +14,26 @@ std::size_t catalogueEntries(const std::string& threadVariables) {
     return gtm::import::buildZoneCatalogue(threadVariables).size();
 }
 
+namespace {
+
+std::size_t countOf(gtm::import::MarkedZoneSet& zones) {
+    std::size_t count = 0;
+    zones.forEach([&count](std::int32_t) { ++count; });
+    return count;
+}
+
+}  // namespace
+
 std::size_t record69Zones(const std::string& tavorinVariables) {
     gtm::import::MarkedZoneSet zones;
-    gtm::import::collectRecord69ZoneInText(tavorinVariables, zones);
-    return zones.size();
+    gtm::import::collectRecord69Zone(tavorinVariables, zones);
+    return countOf(zones);
 }
 
 std::size_t dualCellZones(const std::string& tavorinVariables) {
     gtm::import::MarkedZoneSet zones;
-    gtm::import::collectDualCellZonesInText(tavorinVariables, zones);
-    return zones.size();
+    gtm::import::collectDualCellZones(tavorinVariables, zones);
+    return countOf(zones);
 }
 
 std::size_t tokenCount(const std::string& text, const std::string& quotes) {
