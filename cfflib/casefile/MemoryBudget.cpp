@@ -20,7 +20,7 @@ std::string gibText(std::uint64_t bytes) { return std::to_string(bytes >> 30) + 
 }  // namespace
 
 std::uint64_t MemoryBudget::limit() const noexcept {
-    return saturatingSum(saturatingProduct(fileBytes_, kExpansion), kAllowance);
+    return saturatingSum(saturatingProduct(storedBytes_, kExpansion), kAllowance);
 }
 
 std::uint64_t MemoryBudget::room() const noexcept {
@@ -38,7 +38,8 @@ std::optional<std::string> MemoryBudget::take(std::uint64_t bytes) {
         return "reading it needs " + std::to_string(bytes) +
                " bytes of memory, which would bring the file's reads to " + std::to_string(total) +
                " bytes, more than the " + std::to_string(limit()) + " allowed for a file of " +
-               std::to_string(fileBytes_) + " bytes";
+               std::to_string(fileBytes_) + " bytes" +
+               (storedBytes_ < fileBytes_ ? " that holds " + std::to_string(storedBytes_) + " on disk" : "");
     }
     used_ = total;
     return std::nullopt;

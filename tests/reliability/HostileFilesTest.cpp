@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,11 +60,16 @@ cfftest::BoundedRunResult runModel(std::vector<std::string> args, const cfftest:
 }
 
 // What every run must keep to, whatever the file: no signal, no hang, memory
-// in proportion to the file.
+// in proportion to what the file holds on disk (the holes of a sparse file
+// hold nothing).
 void expectContained(const cfftest::BoundedRunResult& run, const std::string& file) {
     EXPECT_FALSE(run.timedOut) << "killed by the watchdog after " << kWatchdogSeconds << " s";
     EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.err;
-    const long fileKb = static_cast<long>(std::filesystem::file_size(file) / 1024 + 1);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+    const std::uint64_t bytes = std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size),
+                                                        static_cast<std::uint64_t>(status.st_blocks) * 512);
+    const long fileKb = static_cast<long>(bytes / 1024 + 1);
     EXPECT_LE(run.peakResidentKb, 1100 * fileKb + kAllowanceKb) << "kB resident for " << fileKb << " kB of file";
 }
 
@@ -99,6 +105,8 @@ const Hostile kHostileFiles[] = {
     {"sparse-uint64-side-list", "/zones/face/cells0: "},
     {"sparse-contiguous-names", "/zones/face/name: "},
     {"contiguous-names-unallocated", "the dataset's data is not allocated in the file"},
+    // Once 5.4 GB of memory in 12 s for a file of 12 KB on disk.
+    {"sparse-unwritten-columns", "/zones/face/id: reading it needs"},
 };
 
 class HostileFiles : public ::testing::TestWithParam<Hostile> {};

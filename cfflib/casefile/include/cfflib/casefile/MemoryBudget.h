@@ -10,15 +10,21 @@ namespace zelvor {
 // (not of the file's types) before anything is allocated. A few header bytes
 // can declare data of any size; what a sound file needs stays in proportion to
 // what it stores, so the whole of a file's reads may take at most
-// kExpansion times its size on disk plus kAllowance, and no single read more
-// than kSingleReadLimit.
+// kExpansion times what it holds on disk plus kAllowance, and no single read
+// more than kSingleReadLimit. What it holds is its size, or for a sparse file
+// the bytes of its allocated blocks (bytesOnDisk.h): holes, which a file
+// system reads as zeros, hold no data a read could need.
 class MemoryBudget {
 public:
     static constexpr std::uint64_t kExpansion = 1100;  // about the most deflate packs into one byte
     static constexpr std::uint64_t kAllowance = std::uint64_t{16} << 20;
     static constexpr std::uint64_t kSingleReadLimit = std::uint64_t{4} << 30;
 
-    explicit MemoryBudget(std::uint64_t fileBytes) noexcept : fileBytes_(fileBytes) {}
+    // A file of fileBytes that holds storedBytes of them on disk (less for a
+    // sparse one).
+    MemoryBudget(std::uint64_t fileBytes, std::uint64_t storedBytes) noexcept
+        : fileBytes_(fileBytes), storedBytes_(storedBytes < fileBytes ? storedBytes : fileBytes) {}
+    explicit MemoryBudget(std::uint64_t fileBytes) noexcept : MemoryBudget(fileBytes, fileBytes) {}
 
     std::uint64_t limit() const noexcept;
     std::uint64_t used() const noexcept { return used_; }
@@ -31,6 +37,7 @@ public:
 
 private:
     std::uint64_t fileBytes_;
+    std::uint64_t storedBytes_;
     std::uint64_t used_ = 0;
 };
 
