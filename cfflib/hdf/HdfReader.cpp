@@ -1,8 +1,10 @@
 #include "cfflib/hdf/HdfReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -14,6 +16,7 @@
 #include "cfflib/hdf/HdfErrorScope.h"
 #include "cfflib/hdf/HdfReadRefused.h"
 #include "cfflib/hdf/hdfFileAccess.h"
+#include "cfflib/hdf/objectHeaderCheck.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -74,22 +77,43 @@ HdfId openShared(const std::string& path, std::string& reason) {
     return file;
 }
 
-// The widths of the file's lengths and addresses, for the driver's checks of
-// what HDF5 reads after the open.
-void learnWidths(const HdfId& file, DescriptorReads& reads) {
+// The file as the reader's checks read it, through a duplicate of
+// descriptor, with the widths and base that HDF5 read from the superblock.
+CheckedFile checkedFileOf(const HdfId& file, int descriptor, const DescriptorReads& reads) {
     const HdfId fcpl = HdfId::propertyList(H5Fget_create_plist(file.get()));
     std::size_t addressBytes = 0;
     std::size_t lengthBytes = 0;
-    if (!fcpl.valid() || H5Pget_sizes(fcpl.get(), &addressBytes, &lengthBytes) < 0) {
-        throwHdfFailure("reading the file's address and length widths");
+    hsize_t userBlock = 0;
+    if (!fcpl.valid() || H5Pget_sizes(fcpl.get(), &addressBytes, &lengthBytes) < 0 ||
+        H5Pget_userblock(fcpl.get(), &userBlock) < 0) {
+        throwHdfFailure("reading the file's superblock settings");
     }
-    reads.addressBytes = static_cast<unsigned>(addressBytes);
-    reads.lengthBytes = static_cast<unsigned>(lengthBytes);
+    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    struct stat status {};
+    if (own < 0 || ::fstat(own, &status) != 0) {
+        const int error = errno;
+        if (own >= 0) ::close(own);
+        throw HdfError(HdfError::Kind::Failed,
+                       std::string("cannot take the file's descriptor: ") + std::strerror(error));
+    }
+    // HDF5 reads nothing past its end of allocation either, which a file
+    // with bytes appended to it has before its end.
+    const auto fileBytes = std::min(static_cast<std::uint64_t>(status.st_size), reads.allocatedEnd);
+    return {own, fileBytes, userBlock, static_cast<unsigned>(lengthBytes), static_cast<unsigned>(addressBytes)};
 }
 
 }  // namespace
 
 std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, int descriptor, OpenRefusal* refusal) {
+    // The object headers HDF5 loads while it opens the file are checked as
+    // every other before HDF5 opens them (objectHeaderCheck.h).
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0) {
+        if (std::optional<OpenHeaderFault> fault =
+                openHeaderFault(descriptor, static_cast<std::uint64_t>(status.st_size))) {
+            throw HdfReadRefused({std::move(fault->where), std::move(fault->problem)});
+        }
+    }
     std::string reason;
     DescriptorAccess access{descriptor, false, std::make_shared<DescriptorReads>()};
     HdfId file = openReadOnly(path, descriptorAccessList(access), reason);
@@ -126,8 +150,21 @@ std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, int descript
         }
         return nullptr;
     }
-    learnWidths(file, *access.reads);
-    return std::unique_ptr<HdfReader>(new HdfReader(std::move(file), std::move(access.reads)));
+    const CheckedFile checked = checkedFileOf(file, descriptor, *access.reads);
+    // The driver's checks of what HDF5 reads from here on use the file's own widths.
+    access.reads->lengthBytes = checked.lengthBytes;
+    access.reads->addressBytes = checked.addressBytes;
+    try {
+        return std::unique_ptr<HdfReader>(new HdfReader(std::move(file), std::move(access.reads), checked));
+    } catch (...) {
+        ::close(checked.descriptor);
+        throw;
+    }
+}
+
+HdfReader::~HdfReader() {
+    file_.close();
+    ::close(checked_.descriptor);
 }
 
 std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal* refusal) {
@@ -221,6 +258,11 @@ HdfReader::Step HdfReader::follow(hid_t location, const std::string& name, const
     }
     switch (link.type) {
         case H5L_TYPE_HARD: {
+            // HDF5 1.10 cannot recover from some damage of a header (see
+            // objectHeaderCheck.h): such an object is never opened.
+            if (std::optional<std::string> problem = objectHeaderFault(checked_, link.u.address)) {
+                throw HdfReadRefused({where, std::move(*problem)});
+            }
             HdfId object = HdfId::object(H5Oopen_by_addr(file_.get(), link.u.address));
             if (!object.valid()) {
                 fail("H5Oopen of " + where);

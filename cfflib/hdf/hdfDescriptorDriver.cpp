@@ -138,7 +138,9 @@ herr_t setAllocatedEnd(H5FD_t* file, H5FD_mem_t, haddr_t end) noexcept {
         pushError(H5E_VFL, H5E_OVERFLOW, "address past what the system can read");
         return -1;
     }
-    stateOf(file).allocated = end;
+    FileState& state = stateOf(file);
+    state.allocated = end;
+    state.reads->allocatedEnd = end;
     return 0;
 }
 
@@ -171,8 +173,8 @@ herr_t readBytes(H5FD_t* file, H5FD_mem_t type, hid_t, haddr_t at, size_t size, 
     if (type == H5FD_MEM_LHEAP && size >= 4 && std::memcmp(into, "HEAP", 4) == 0) {
         try {
             DescriptorReads& reads = *state.reads;
-            const HeapFile heapFile{state.descriptor, state.fileBytes, file->base_addr, reads.lengthBytes,
-                                    reads.addressBytes};
+            const CheckedFile heapFile{state.descriptor, state.fileBytes, file->base_addr, reads.lengthBytes,
+                                       reads.addressBytes};
             if (std::optional<ReadRefusal> refusal = localHeapFault(heapFile, at, {into, size})) {
                 pushError(H5E_IO, H5E_READERROR, "%s: %s", refusal->where.c_str(), refusal->problem.c_str());
                 if (!reads.refusal) reads.refusal = std::move(refusal);

@@ -1,11 +1,7 @@
 #include "cfflib/hdf/localHeapCheck.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace zelvor::hdf {
@@ -13,37 +9,9 @@ namespace {
 
 // "No free block" in a local heap's free list.
 constexpr std::uint64_t kNoFreeBlock = 1;
-// HDF5 accepts widths of up to 32 bytes for lengths and addresses.
-constexpr unsigned kMostFieldBytes = 32;
 // Signature, version, three reserved bytes; then the data segment's size, the
 // free list's head (lengths) and the segment's address.
 constexpr std::size_t kHeaderFixedBytes = 8;
-
-// A little-endian field of width bytes; one that does not fit 64 bits
-// saturates, which every bound below then refuses as too large.
-std::uint64_t littleEndian(const unsigned char* bytes, unsigned width) {
-    std::uint64_t value = 0;
-    for (unsigned i = width; i-- > 0;) {
-        if (i >= sizeof value) {
-            if (bytes[i] != 0) return std::numeric_limits<std::uint64_t>::max();
-            continue;
-        }
-        value = (value << 8) | bytes[i];
-    }
-    return value;
-}
-
-bool readAt(int descriptor, std::uint64_t offset, unsigned char* into, std::size_t bytes) {
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - bytes) return false;
-    std::size_t done = 0;
-    while (done < bytes) {
-        const ssize_t got = ::pread(descriptor, into + done, bytes - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
 
 // One step of the walk: the next block's offset, or where the walk ends.
 struct Step {
@@ -53,7 +21,7 @@ struct Step {
 
 }  // namespace
 
-std::optional<ReadRefusal> localHeapFault(const HeapFile& file, std::uint64_t headerAt,
+std::optional<ReadRefusal> localHeapFault(const CheckedFile& file, std::uint64_t headerAt,
                                           std::span<const unsigned char> header) {
     const unsigned length = file.lengthBytes;
     const unsigned address = file.addressBytes;
@@ -64,7 +32,7 @@ std::optional<ReadRefusal> localHeapFault(const HeapFile& file, std::uint64_t he
     const std::size_t headerBytes = kHeaderFixedBytes + 2 * length + address;
     if (header.size() >= headerBytes) {
         std::memcpy(fields.data(), header.data(), headerBytes);
-    } else if (!readAt(file.descriptor, headerAt, fields.data(), headerBytes)) {
+    } else if (!readAt(file, headerAt, fields.data(), headerBytes)) {
         return std::nullopt;
     }
     if (std::memcmp(fields.data(), "HEAP", 4) != 0 || fields[4] != 0) return std::nullopt;
@@ -85,7 +53,7 @@ std::optional<ReadRefusal> localHeapFault(const HeapFile& file, std::uint64_t he
         if (offset >= segmentBytes) return {Step::Kind::LeftToHdf5};
         if (segmentBytes - offset < blockFields) return {Step::Kind::PastSegment};
         std::array<unsigned char, 2 * kMostFieldBytes> block{};
-        if (!readAt(file.descriptor, segmentAt + offset, block.data(), blockFields)) return {Step::Kind::LeftToHdf5};
+        if (!readAt(file, segmentAt + offset, block.data(), blockFields)) return {Step::Kind::LeftToHdf5};
         const std::uint64_t next = littleEndian(block.data(), length);
         const std::uint64_t size = littleEndian(block.data() + length, length);
         if (next == 0 || size > segmentBytes - offset) return {Step::Kind::LeftToHdf5};
@@ -105,8 +73,9 @@ std::optional<ReadRefusal> localHeapFault(const HeapFile& file, std::uint64_t he
         const Step step = follow(hare);
         if (step.kind == Step::Kind::LeftToHdf5) return std::nullopt;
         if (step.kind == Step::Kind::PastSegment) {
-            return refusal("its free list names a block at the very end of its data segment (HDF5 would read the "
-                           "block's fields past the segment)");
+            return refusal(
+                "its free list names a block at the very end of its data segment (HDF5 would read the "
+                "block's fields past the segment)");
         }
         hare = step.next;
         if (hare == kNoFreeBlock) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "cfflib/writer/writeCaseFile.h"
 #include "reader/CommonFileReader.h"
 #include "tests/cfflib/CaseFileTest.h"
+#include "tests/cfflib/expectFormatError.h"
 #include "tests/cfflib/runPython.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OptionalTool.h"
 #include "tests/support/SampleCases.h"
+#include "tests/support/littleEndianBytes.h"
 #include "tests/support/loopLocalHeap.h"
 #include "tests/support/processReadBytes.h"
 
@@ -70,14 +73,7 @@ TEST_F(CaseFileReadsTest, SettingsTextThatSpellsALoopingHeapHeaderIsReadAsText) 
     const std::size_t at = content.find(marker);
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(content.find(marker, at + 1), std::string::npos);
-    const auto field = [](std::uint64_t value) {
-        std::string out(8, '\0');
-        for (char& byte : out) {
-            byte = static_cast<char>(value & 0xff);
-            value >>= 8;
-        }
-        return out;
-    };
+    const auto field = [](std::uint64_t value) { return cfftest::littleEndianBytes(value); };
     // Segment of 32 bytes right after the header; its block at 8 names itself.
     const std::string spelled = std::string("HEAP\0\0\0\0", 8) + field(32) + field(8) + field(at + 32) +
                                 std::string(8, '\0') + field(8) + field(16) + std::string(8, '\0');
@@ -89,6 +85,61 @@ TEST_F(CaseFileReadsTest, SettingsTextThatSpellsALoopingHeapHeaderIsReadAsText) 
     std::string text;
     ASSERT_TRUE(provider->readSettingsText(0, "Spelled Heap", text, zelvor::CffBase::_defaultSettingsPath));
     EXPECT_EQ(text, spelled);
+}
+
+// A face zone id column whose object header goes on in a second chunk (it
+// holds many attributes), and two copies whose continuation message names a
+// chunk past the end of the file, or past what the superblock says the file
+// holds (in bytes appended to it). Prints the header's address, the
+// continuation's length and the sizes the superblock and the file give.
+constexpr const char* kContinuedHeaders = R"py(
+import struct, sys, h5py, numpy as np
+out = sys.argv[1]
+with h5py.File(out + "/continued.h5", "w", libver="earliest") as f:
+    ids = f.create_dataset("zones/face/id", data=np.array([3, 4], dtype="i4"))
+    for i in range(30):
+        ids.attrs["attribute-number-%02d" % i] = np.arange(20)
+    header = h5py.h5o.get_info(ids.id).addr
+data = bytearray(open(out + "/continued.h5", "rb").read())
+# A version 1 continuation message: type 0x10, 16 bytes of address and length.
+at = data.find(b"\x10\x00\x10\x00", header)
+address, length = struct.unpack_from("<QQ", data, at + 8)
+assert 0 < address < len(data) and length > 0
+past = bytearray(data)
+struct.pack_into("<Q", past, at + 8, len(data) - length + 8)
+open(out + "/past-the-end.h5", "wb").write(past)
+appended = bytearray(data) + bytes(2 * length)
+struct.pack_into("<Q", appended, at + 8, len(data) + 8)
+open(out + "/into-appended-bytes.h5", "wb").write(appended)
+print(header, length, len(data))
+)py";
+
+TEST_F(CaseFileReadsTest, AnObjectWhoseHeaderGoesOnPastTheFilesEndIsNeverOpened) {
+    // HDF5 1.10 keeps a piece of memory for good, and can no longer close,
+    // after it failed to load such a chunk.
+    CFF_REQUIRE_TOOL("h5py");
+    const cfftest::PythonRun run = cfftest::runPython(dir_.path().string(), kContinuedHeaders, {dir_.path().string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::uint64_t header = 0;
+    std::uint64_t length = 0;
+    std::uint64_t held = 0;
+    std::istringstream(run.output) >> header >> length >> held;
+    {
+        SCOPED_TRACE("continued inside the file");
+        std::unique_ptr<zelvor::CffFileProvider> provider = open(file("continued.h5"));
+        std::vector<std::int32_t> ids;
+        provider->listZoneIds(zelvor::CffZoneClass::Face, ids);
+        EXPECT_EQ(ids, (std::vector<std::int32_t>{3, 4}));
+    }
+    const std::string goesOn = "its object header at byte " + std::to_string(header) + " goes on in a chunk of " +
+                               std::to_string(length) + " bytes at byte ";
+    const std::string end = ", past the end of the file (" + std::to_string(held) + " bytes)";
+    SCOPED_TRACE("past the end");
+    cfftest::expectFormatError(file("past-the-end.h5"), "/zones/face/id",
+                               goesOn + std::to_string(held - length + 8) + end);
+    SCOPED_TRACE("past what the superblock says the file holds");
+    cfftest::expectFormatError(file("into-appended-bytes.h5"), "/zones/face/id",
+                               goesOn + std::to_string(held + 8) + end);
 }
 
 // A case with face and cell zones and settings of some size, written once

@@ -16,10 +16,12 @@
 #include "cfflib/hdf/localHeapCheck.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/littleEndianBytes.h"
 
 namespace {
 
-using zelvor::hdf::HeapFile;
+using cfftest::littleEndianBytes;
+using zelvor::hdf::CheckedFile;
 using zelvor::hdf::localHeapFault;
 using zelvor::hdf::ReadRefusal;
 
@@ -27,15 +29,6 @@ constexpr const char* kCircle = "its free list runs in a circle (HDF5 would foll
 constexpr const char* kPastSegment =
     "its free list names a block at the very end of its data segment (HDF5 would read the block's fields past the "
     "segment)";
-
-std::string littleEndian(std::uint64_t value, unsigned width) {
-    std::string bytes(width, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(value & 0xff);
-        value >>= 8;
-    }
-    return bytes;
-}
 
 // One free block of a heap: the offset of the next one (1 ends the list) and
 // its size.
@@ -62,8 +55,8 @@ struct Heap {
     std::uint64_t fileBytes = 4096;
 
     std::string header() const {
-        return signature + version + reserved + littleEndian(segmentBytes, width) + littleEndian(head, width) +
-               littleEndian(segmentAddress, width);
+        return signature + version + reserved + littleEndianBytes(segmentBytes, width) +
+               littleEndianBytes(head, width) + littleEndianBytes(segmentAddress, width);
     }
 
     std::string bytes() const {
@@ -71,7 +64,7 @@ struct Heap {
         file.replace(base + headerAt, header().size(), header());
         for (const Block& block : blocks) {
             if (base + segmentAddress + block.offset >= fileBytes) continue;
-            const std::string fields = littleEndian(block.next, width) + littleEndian(block.size, width);
+            const std::string fields = littleEndianBytes(block.next, width) + littleEndianBytes(block.size, width);
             file.replace(base + segmentAddress + block.offset, fields.size(), fields);
         }
         return file;
@@ -92,7 +85,7 @@ std::optional<ReadRefusal> check(const Heap& heap, std::size_t headerRead = 512)
     }
     const std::uint64_t at = heap.base + heap.headerAt;
     const std::string read = bytes.substr(at, headerRead);
-    const HeapFile file{descriptor, bytes.size(), heap.base, heap.width, heap.width};
+    const CheckedFile file{descriptor, bytes.size(), heap.base, heap.width, heap.width};
     std::optional<ReadRefusal> refusal =
         localHeapFault(file, at, {reinterpret_cast<const unsigned char*>(read.data()), read.size()});
     ::close(descriptor);

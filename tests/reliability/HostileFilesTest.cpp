@@ -224,8 +224,10 @@ TEST(MemoryLimit, ARunawayAllocationInsideHdf5EndsInOneLine) {
     if (kSanitized) {
         GTEST_SKIP() << "the sanitizers need the address space the limit takes away";
     }
+    // HDF5 allocates the 4 GiB the heap's damaged size claims before it
+    // finds that the file does not hold them.
     const std::string file =
-        (std::filesystem::path(CFF_REGRESSION_DIR) / "case_file" / "object-header-of-4-gib.h5").string();
+        (std::filesystem::path(CFF_REGRESSION_DIR) / "case_file" / "local-heap-of-4-gib.h5").string();
     cfftest::TempDir dir;
     const cfftest::BoundedRunResult limited = runModel({"--memory-limit", "1G", file}, dir);
     expectContained(limited, file);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cff/OpenRefusal.h"
+#include "cfflib/hdf/CheckedFile.h"
 #include "cfflib/hdf/HdfId.h"
 #include "cfflib/hdf/HdfObjectLookup.h"
 #include "cfflib/hdf/hdfDescriptorDriver.h"
@@ -28,16 +29,17 @@ public:
     // open through HDF5 does not make the open fail, whatever its locking and
     // close degree. Returns null when HDF5 cannot open it, and then fills
     // refusal (when given) with the reason; throws HdfReadRefused when the
-    // driver refused what HDF5 read on the way. The reader keeps no use of
-    // descriptor once open returns (the driver reads through a duplicate).
+    // driver refused what HDF5 read on the way. The reader and the driver
+    // read through duplicates of descriptor of their own.
     static std::unique_ptr<HdfReader> open(const std::string& path, int descriptor, OpenRefusal* refusal = nullptr);
     // The same for the file path names, opened here for the length of the
     // call; for callers that have made no checks of their own (tests of the
     // layer).
     static std::unique_ptr<HdfReader> open(const std::string& path, OpenRefusal* refusal = nullptr);
 
-    // What the driver refused of the file, once it has.
-    const std::optional<ReadRefusal>& refusal() const noexcept { return reads_->refusal; }
+    ~HdfReader();
+    HdfReader(const HdfReader&) = delete;
+    HdfReader& operator=(const HdfReader&) = delete;
 
     // Resolves an absolute path component by component.
     HdfObjectLookup lookup(const std::string& path) const;
@@ -58,7 +60,8 @@ private:
         HdfId object;  // open when found is an object
     };
 
-    HdfReader(HdfId file, std::shared_ptr<DescriptorReads> reads) : file_(std::move(file)), reads_(std::move(reads)) {}
+    HdfReader(HdfId file, std::shared_ptr<DescriptorReads> reads, CheckedFile checked)
+        : file_(std::move(file)), reads_(std::move(reads)), checked_(checked) {}
 
     // Throws for the failed HDF5 call what: the driver's refusal when it
     // made the call fail, an HdfError otherwise.
@@ -72,6 +75,9 @@ private:
 
     HdfId file_;
     std::shared_ptr<DescriptorReads> reads_;
+    // The file as the reader's own checks of object headers read it; its
+    // descriptor is the reader's.
+    CheckedFile checked_;
 };
 
 }  // namespace zelvor::hdf

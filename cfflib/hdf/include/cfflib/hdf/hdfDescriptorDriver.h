@@ -20,6 +20,9 @@ struct DescriptorReads {
     // An allocation of the driver failed, which HDF5 reports as any failure:
     // the reader throws std::bad_alloc for it.
     bool outOfMemory = false;
+    // Where HDF5's allocated space ends, counted from the start of the file:
+    // what the superblock says the file holds. HDF5 reads nothing past it.
+    std::uint64_t allocatedEnd = ~std::uint64_t{0};
     // The widths of the file's lengths and addresses (HDF5's defaults until
     // the superblock says otherwise).
     unsigned lengthBytes = 8;

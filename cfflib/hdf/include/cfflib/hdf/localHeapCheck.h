@@ -4,18 +4,10 @@
 #include <optional>
 #include <span>
 
+#include "cfflib/hdf/CheckedFile.h"
 #include "cfflib/hdf/HdfReadRefused.h"
 
 namespace zelvor::hdf {
-
-// What the check of a local heap needs to know of the file around it.
-struct HeapFile {
-    int descriptor = -1;         // read with pread; its offset is left alone
-    std::uint64_t fileBytes = 0;  // the file's size
-    std::uint64_t base = 0;       // where HDF5's address 0 lies in the file (after a user block)
-    unsigned lengthBytes = 8;     // the widths of lengths and addresses, from the superblock
-    unsigned addressBytes = 8;
-};
 
 // A local heap (the name heap of a group in HDF5's original format) keeps a
 // list of its free blocks, each naming the offset of the next. HDF5 1.10
@@ -37,7 +29,7 @@ struct HeapFile {
 // Returns the refusal for a list that runs in a circle, or whose last block
 // ends so close to the segment's end that HDF5 would read it past its buffer;
 // nothing otherwise, also when the header or a block cannot be read.
-std::optional<ReadRefusal> localHeapFault(const HeapFile& file, std::uint64_t headerAt,
+std::optional<ReadRefusal> localHeapFault(const CheckedFile& file, std::uint64_t headerAt,
                                           std::span<const unsigned char> header);
 
 }  // namespace zelvor::hdf
