@@ -65,8 +65,13 @@ std::optional<std::string> objectHeaderFault(const CheckedFile& file, std::uint6
     } else {
         return std::nullopt;
     }
-    if (!inside(file, first.at, first.bytes)) {
-        return std::nullopt;
+    // HDF5 has taken memory for the header by the time it finds that it
+    // claims more than the file holds, and keeps it for good as well.
+    const std::uint64_t checksumBytes = version2 ? 4 : 0;
+    if (!inside(file, first.at, first.bytes) || !inside(file, first.at + first.bytes, checksumBytes)) {
+        return "its object header at byte " + std::to_string(headerAt) + " claims " +
+               std::to_string(first.at - headerAt) + " + " + std::to_string(first.bytes) + (version2 ? " + 4" : "") +
+               " bytes, past the end of the file (" + std::to_string(file.fileBytes) + " bytes)";
     }
 
     std::vector<Chunk> chunks{first};

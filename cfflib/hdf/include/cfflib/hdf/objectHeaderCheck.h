@@ -8,22 +8,24 @@
 
 namespace zelvor::hdf {
 
-// An object's header may go on in further chunks, each named by a
-// continuation message (its address and length) in an earlier one. HDF5
-// 1.10.8 collects those messages while it decodes a header and frees the list
-// only once every chunk has loaded: when one fails to load (it lies past the
-// end of the file), the list stays allocated in HDF5's free lists for good,
-// and HDF5 can no longer tear itself down ("infinite loop closing library"
-// at H5close and at exit, in every later host process that closes it).
+// HDF5 1.10.8 cannot load every damaged object header without losing memory
+// for good: the header it allocates once the header's prefix is decoded, when
+// the first chunk the prefix claims runs past the end of the file; the list of
+// continuation messages it collects while it decodes a chunk, when a chunk
+// one of them names (its address and length) does not lie inside the file.
+// The memory stays allocated in HDF5's free lists, and HDF5 can no longer
+// tear itself down ("infinite loop closing library" at H5close and at exit,
+// in every later host process that closes it).
 //
-// This follows the continuation messages of the header at address (counted
-// from the file's base), chunk by chunk as HDF5 would, each chunk once, and
-// says what is wrong when one names a chunk that does not lie inside the
-// file, so that HDF5 is never asked to open the object. It decodes only what
-// it needs for that: the header's prefix (versions 1 and 2), the type and
-// size of each message, and the two fields of a continuation message, read
-// where HDF5 reads them even when the message claims fewer bytes. A header
-// HDF5 cannot load at all passes: HDF5 refuses it before it lists anything.
+// This reads the header at address (counted from the file's base) as HDF5
+// would, chunk by chunk, each chunk once, and says what is wrong when the
+// first chunk or a continuation chunk does not lie inside the file (its size,
+// or HDF5's end of allocation when that comes first), so that HDF5 is never
+// asked to open the object. It decodes only what it needs for that: the
+// header's prefix (versions 1 and 2), the type and size of each message, and
+// the two fields of a continuation message, read where HDF5 reads them even
+// when the message claims fewer bytes. A prefix of no version HDF5 knows
+// passes: HDF5 refuses it without keeping anything.
 std::optional<std::string> objectHeaderFault(const CheckedFile& file, std::uint64_t address);
 
 // What the check of the object headers HDF5 loads while it opens a file
