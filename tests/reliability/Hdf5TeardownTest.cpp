@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "cfflib/writer/writeCaseFile.h"
 #include "reader/CommonFileReader.h"
 #include "tests/reliability/ChildRun.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SampleCases.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/loopLocalHeap.h"
@@ -47,15 +47,21 @@ std::string build(const std::string& path) {
 
 TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
     const cfftest::TempDir dir;
-    std::vector<std::string> refused;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(CFF_REGRESSION_DIR) + "/case_file")) {
-        refused.push_back(entry.path().string());
-    }
+    // The two kinds of damage that once left HDF5 unable to close (an object
+    // header continued past the end of the file, a header whose first chunk
+    // passes the end of allocation because the superblock's base address is
+    // off), a heap that loops and a column of a damaged type.
+    const std::string regressions = std::string(CFF_REGRESSION_DIR) + "/case_file/";
+    const std::string shifted = dir.file("base-address-shifted.h5");
+    zelvor::writeCaseFile(shifted, cfftest::richCase());
+    std::vector<char> bytes = cfftest::readFileBytes(shifted);
+    bytes[24] = static_cast<char>(bytes[24] ^ 4);
+    cfftest::writeFileBytes(shifted, bytes);
     const std::string loop = dir.file("heap-loop.h5");
     zelvor::writeCaseFile(loop, cfftest::smallCase());
     cfftest::loopLocalHeap(loop, cfftest::WhichHeap::Last);
-    refused.push_back(loop);
-    ASSERT_GE(refused.size(), 4u);
+    const std::vector<std::string> refused = {regressions + "object-header-of-4-gib.h5", shifted, loop,
+                                              regressions + "cell-id-type-of-4294967295-bytes.h5"};
 
     constexpr std::size_t kBuilds = 10000;
     // Measured once the allocator has settled; a refusal that kept a hundred
