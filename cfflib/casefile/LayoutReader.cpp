@@ -196,11 +196,7 @@ void LayoutReader::takeMemory(const Dataset& dataset, std::uint64_t bytes) const
 }
 
 std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
-    if (!dataset.info.variableString) {
-        return integerReadBytes(dataset.elements, dataset.info.typeSize);
-    }
-    // A sound heap holds no more than the file, so that bounds one text.
-    return fileBytes_ + sizeof(char*);
+    return integerReadBytes(dataset.elements, dataset.info.typeSize);
 }
 
 template <typename Read>
@@ -209,15 +205,15 @@ auto LayoutReader::readTexts(const Dataset& dataset, Read read) const {
     // counts a terminating NUL per text that the file does not store.
     const std::uint64_t heapLimit = fileBytes_ + dataset.elements;
     hdf::TextLimit limit{heapLimit, 0};
-    // Fixed-length texts and the single text of a scalar take at most what
-    // is counted here. (HDF5 1.10 crashes when asked for the heap bytes of a
-    // scalar dataset, so the bound is the file.)
-    const bool counted = !dataset.info.variableString || dataset.info.space == hdf::SpaceKind::Scalar;
+    // Fixed-length texts take at most what is counted here.
+    const bool counted = !dataset.info.variableString;
     const std::uint64_t pointers = integerReadBytes(dataset.elements, sizeof(char*));
     if (counted) {
         takeMemory(dataset, textReadBytes(dataset.elements, textBytes(dataset)));
     } else {
-        // Other variable-length texts are counted as HDF5 allocates them:
+        // Variable-length texts are counted as HDF5 allocates them, the one
+        // text of a scalar too (whose bound up front would be the file's
+        // size, twice over the 4 GiB of one read for a file of a large mesh):
         // the read also stops at the text that would pass what the budget
         // still allows, and takes what the texts needed afterwards.
         const std::uint64_t rowCost = textReadBytes(dataset.elements, pointers);

@@ -166,7 +166,9 @@ def tables(f):
     f.create_dataset("zones/cell/id", data=np.array([zones + 1], dtype="i4"))
     text = b"".join(b"(39 (%d face-zone-%d wall))\n" % (i + 1, i) for i in range(zones))
     f.create_dataset("settings/Thread Variables", data=np.frombuffer(text, dtype="u1"))
-    f.create_dataset("settings/Location Model", data=np.frombuffer(b"(location-model)" * 1000, dtype="u1"))
+    # A scalar text, as h5py writes a str: its bound is what HDF5 allocates
+    # for it, never the file's size.
+    f.create_dataset("settings/Location Model", data="(location-model)" * 1000, dtype=h5py.string_dtype())
 for name, before, after in (("alone", False, False), ("mesh-before", True, False), ("mesh-after", False, True)):
     with h5py.File("%s/%s.h5" % (out, name), "w") as f:
         if before:

@@ -72,6 +72,7 @@ public:
 private:
     std::optional<Group> foundGroup(const std::string& path, hdf::HdfObjectLookup found) const;
     std::optional<Dataset> describedDataset(const std::string& path, hdf::HdfObjectLookup found) const;
+    // The bytes of fixed-length texts as stored.
     std::uint64_t textBytes(const Dataset& dataset) const;
     template <typename Read>
     auto readTexts(const Dataset& dataset, Read read) const;
