@@ -102,6 +102,12 @@ std::optional<std::string> objectHeaderFault(const CheckedFile& file, std::uint6
             const std::uint64_t chunkBytes = littleEndian(fields + width, length);
             const std::uint64_t chunkAt =
                 offset > ~std::uint64_t{0} - file.base ? ~std::uint64_t{0} : file.base + offset;
+            if (chunkBytes == 0) {
+                // HDF5 takes no memory for an image of 0 bytes and counts that
+                // as a failed allocation: the load fails as past the end.
+                return "its object header at byte " + std::to_string(headerAt) +
+                       " goes on in a chunk of 0 bytes at byte " + std::to_string(chunkAt);
+            }
             if (!inside(file, chunkAt, chunkBytes)) {
                 return "its object header at byte " + std::to_string(headerAt) + " goes on in a chunk of " +
                        std::to_string(chunkBytes) + " bytes at byte " + std::to_string(chunkAt) +

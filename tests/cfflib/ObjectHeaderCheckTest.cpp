@@ -123,6 +123,10 @@ const HeaderCase kCases[] = {
     {"Version1ContinuationClaimingNoBytes",
      {{kHeaderAt, version1({{0x10, littleEndianBytes(1ull << 22, 8) + littleEndianBytes(1ull << 32, 8), 0}})}},
      pastTheEnd(1ull << 22, 1ull << 32)},
+    // The fuzzer's: a continuation chunk of no bytes, which HDF5 fails to load.
+    {"Version1ContinuedInAnEmptyChunk",
+     {{kHeaderAt, version1({other(8), continuation(1024, 0)})}},
+     "its object header at byte 256 goes on in a chunk of 0 bytes at byte 1024"},
     {"Version1ChainBrokenInItsThirdChunk",
      {{kHeaderAt, version1({continuation(1024, 24)})},
       {1024, messages({continuation(2048, 24)}, 1)},

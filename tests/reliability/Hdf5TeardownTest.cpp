@@ -47,10 +47,10 @@ std::string build(const std::string& path) {
 
 TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
     const cfftest::TempDir dir;
-    // The two kinds of damage that once left HDF5 unable to close (an object
-    // header continued past the end of the file, a header whose first chunk
-    // passes the end of allocation because the superblock's base address is
-    // off), a heap that loops and a column of a damaged type.
+    // The damage that once left HDF5 unable to close (an object header
+    // continued past the end of the file or in a chunk of no bytes, a header
+    // whose first chunk passes the end of allocation because the superblock's
+    // base address is off), a heap that loops and a column of a damaged type.
     const std::string regressions = std::string(CFF_REGRESSION_DIR) + "/case_file/";
     const std::string shifted = dir.file("base-address-shifted.h5");
     zelvor::writeCaseFile(shifted, cfftest::richCase());
@@ -60,7 +60,8 @@ TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
     const std::string loop = dir.file("heap-loop.h5");
     zelvor::writeCaseFile(loop, cfftest::smallCase());
     cfftest::loopLocalHeap(loop, cfftest::WhichHeap::Last);
-    const std::vector<std::string> refused = {regressions + "object-header-of-4-gib.h5", shifted, loop,
+    const std::vector<std::string> refused = {regressions + "object-header-of-4-gib.h5",
+                                              regressions + "object-header-continued-in-0-bytes.h5", shifted, loop,
                                               regressions + "cell-id-type-of-4294967295-bytes.h5"};
 
     constexpr std::size_t kBuilds = 10000;

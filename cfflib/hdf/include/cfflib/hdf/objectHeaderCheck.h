@@ -12,7 +12,8 @@ namespace zelvor::hdf {
 // for good: the header it allocates once the header's prefix is decoded, when
 // the first chunk the prefix claims runs past the end of the file; the list of
 // continuation messages it collects while it decodes a chunk, when a chunk
-// one of them names (its address and length) does not lie inside the file.
+// one of them names (its address and length) does not lie inside the file or
+// has no bytes at all.
 // The memory stays allocated in HDF5's free lists, and HDF5 can no longer
 // tear itself down ("infinite loop closing library" at H5close and at exit,
 // in every later host process that closes it).
@@ -20,7 +21,8 @@ namespace zelvor::hdf {
 // This reads the header at address (counted from the file's base) as HDF5
 // would, chunk by chunk, each chunk once, and says what is wrong when the
 // first chunk or a continuation chunk does not lie inside the file (its size,
-// or HDF5's end of allocation when that comes first), so that HDF5 is never
+// or HDF5's end of allocation when that comes first), or a continuation chunk
+// is empty, so that HDF5 is never
 // asked to open the object. It decodes only what it needs for that: the
 // header's prefix (versions 1 and 2), the type and size of each message, and
 // the two fields of a continuation message, read where HDF5 reads them even
