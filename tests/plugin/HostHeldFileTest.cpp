@@ -141,11 +141,16 @@ TEST(HostHeldNewestFormat, TheModelIsBuiltBesideTheHostWritingIt) {
     gtm::host::PluginManager manager(CFF_PLUGIN_MODULE);
     gtm::host::ModelBuilderPtr builder = manager.createModelBuilder();
     ASSERT_NE(builder, nullptr);
-    const HostId hostFile(H5Fopen(newest.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), &H5Fclose);
-    ASSERT_GE(hostFile.get(), 0);
-    const BuildResult beside = buildWith(*builder, newest);
-    EXPECT_EQ(beside.calls, cfftest::kMixingCalls);
-    EXPECT_TRUE(beside.settingsFound);
+    for (const bool lockingOff : {false, true}) {
+        SCOPED_TRACE(lockingOff ? "the host's locking off" : "the host's locking on");
+        const HostId fapl(H5Pcreate(H5P_FILE_ACCESS), &H5Pclose);
+        ASSERT_GE(H5Pset_file_locking(fapl.get(), !lockingOff, false), 0);
+        const HostId hostFile(H5Fopen(newest.c_str(), H5F_ACC_RDWR, fapl.get()), &H5Fclose);
+        ASSERT_GE(hostFile.get(), 0);
+        const BuildResult beside = buildWith(*builder, newest);
+        EXPECT_EQ(beside.calls, cfftest::kMixingCalls);
+        EXPECT_TRUE(beside.settingsFound);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, HostHeldFile,

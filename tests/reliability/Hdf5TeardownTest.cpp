@@ -24,6 +24,14 @@
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine, so the resident set says
+// nothing of leaks there; its leak checker, which the child runs, does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSetTells = false;
+#else
+constexpr bool kResidentSetTells = true;
+#endif
+
 // The process's resident set in kB.
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -45,7 +53,7 @@ std::string build(const std::string& path) {
     }
 }
 
-TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
+TEST(Hdf5Teardown, RefusedAndSoundBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
     const cfftest::TempDir dir;
     // The damage that once left HDF5 unable to close (an object header
     // continued past the end of the file or in a chunk of no bytes, a header
@@ -63,6 +71,10 @@ TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
     const std::vector<std::string> refused = {regressions + "object-header-of-4-gib.h5",
                                               regressions + "object-header-continued-in-0-bytes.h5", shifted, loop,
                                               regressions + "cell-id-type-of-4294967295-bytes.h5"};
+    // Sound builds between them: every open registers the library's file
+    // driver anew, and none may leave it behind.
+    const std::string sound = dir.file("sound.h5");
+    zelvor::writeCaseFile(sound, cfftest::richCase());
 
     constexpr std::size_t kBuilds = 10000;
     // Measured once the allocator has settled; a refusal that kept a hundred
@@ -73,7 +85,14 @@ TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
     long settledKb = 0;
     const cfftest::ChildOutcome outcome = cfftest::runInChild(kBuilds + 1, [&](std::size_t i) -> std::string {
         if (i < kBuilds) {
-            const std::string& path = refused[i % refused.size()];
+            const std::size_t turn = i % (refused.size() + 1);
+            if (turn == refused.size()) {
+                const std::string result = build(sound);
+                if (result != "built") return sound + ": " + result;
+                if (i + 1 == kSettled) settledKb = residentKb();
+                return {};
+            }
+            const std::string& path = refused[turn];
             const std::string result = build(path);
             if (result.rfind(path + ": ", 0) != 0) {
                 return path + ": " + result;
@@ -84,7 +103,9 @@ TEST(Hdf5Teardown, RefusedBuildsLeaveHdf5ClosingQuietlyAndTakeNoMemoryForGood) {
         const long grownKb = residentKb() - settledKb;
         if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return "HDF5 objects stayed open";
         if (H5close() < 0) return "H5close failed";
-        return grownKb > kToleranceKb ? "the resident set grew by " + std::to_string(grownKb) + " kB" : "";
+        return kResidentSetTells && grownKb > kToleranceKb
+                   ? "the resident set grew by " + std::to_string(grownKb) + " kB"
+                   : "";
     });
     EXPECT_TRUE(outcome.finished) << outcome.crash << "\n" << outcome.diagnostics;
     EXPECT_EQ(outcome.failures, std::vector<std::string>{});
