@@ -3,14 +3,18 @@
 #include "cff/CffFormatError.h"
 #include "cfflib/casefile/LayoutReader.h"
 #include "cfflib/casefile/loadZoneTables.h"
-#include "cfflib/casefile/localHeapCheck.h"
 #include "cfflib/casefile/settingsBlocks.h"
+#include "cfflib/hdf/HdfReadRefused.h"
 
 namespace zelvor {
 namespace {
 
 [[noreturn]] void failChanged(const std::string& fileName, const std::string& change) {
     throw CffFormatError(fileName, "", "the file changed while being read (" + change + ")");
+}
+
+[[noreturn]] void failRefused(const std::string& fileName, const hdf::HdfReadRefused& refused) {
+    throw CffFormatError(fileName, refused.refusal().where, refused.refusal().problem);
 }
 
 }  // namespace
@@ -24,13 +28,18 @@ std::unique_ptr<CaseFile> CaseFile::open(const std::string& fileName, OpenRefusa
         }
         return nullptr;
     }
-    if (std::optional<LocalHeapFault> fault = localHeapFault(file->descriptor(), file->atOpen().size)) {
-        throw CffFormatError(fileName, fault->where, fault->problem);
+    std::unique_ptr<hdf::HdfReader> reader;
+    try {
+        reader = hdf::HdfReader::open(fileName, file->descriptor(), refusal);
+    } catch (const hdf::HdfReadRefused& refused) {
+        failRefused(fileName, refused);
     }
-    std::unique_ptr<hdf::HdfReader> reader = hdf::HdfReader::open(fileName, refusal);
     if (!reader) {
         return nullptr;
     }
+    // HDF5 reads the file this library opened and examined, whatever the
+    // name leads to by now; a file put in its place meanwhile must not pass
+    // for the one named.
     if (std::optional<std::string> change = file->nameChange(fileName)) {
         failChanged(fileName, *change);
     }
@@ -53,6 +62,11 @@ auto CaseFile::readUnchanged(MemoryBudget& budget, Read read) const {
             failChanged(fileName_, *change);
         }
         throw;
+    } catch (const hdf::HdfReadRefused& refused) {
+        if (std::optional<std::string> change = file_.contentChange()) {
+            failChanged(fileName_, *change);
+        }
+        failRefused(fileName_, refused);
     }
 }
 

@@ -196,45 +196,36 @@ void LayoutReader::takeMemory(const Dataset& dataset, std::uint64_t bytes) const
 }
 
 std::uint64_t LayoutReader::textBytes(const Dataset& dataset) const {
-    if (!dataset.info.variableString) {
-        return integerReadBytes(dataset.elements, dataset.info.typeSize);
-    }
-    // A sound heap holds no more than the file, so that bounds one text.
-    return fileBytes_ + sizeof(char*);
+    return integerReadBytes(dataset.elements, dataset.info.typeSize);
 }
 
-// countedBytes is what the read takes when the size of its texts is bounded
-// before it (fixed-length texts, a byte block, the one text of a scalar,
-// each at most textBytes): it is taken from the budget first.
+// Fixed-length texts, and a byte block, hold at most textBytes, which is
+// taken from the budget before the read. Variable-length texts are counted as
+// HDF5 allocates them, the one text of a scalar too (whose bound up front
+// would be the file's size, and several times over the 4 GiB of one read for
+// a file of a large mesh): the read stops at the text that would pass what
+// the budget still allows, and takes what the texts needed afterwards.
 template <typename Read>
-auto LayoutReader::readTexts(const Dataset& dataset, std::uint64_t countedBytes, Read read) const {
+auto LayoutReader::readTexts(const Dataset& dataset, const TextCost& cost, Read read) const {
     // Variable-length texts may take what a sound file can hold: HDF5
     // counts a terminating NUL per text that the file does not store.
     const std::uint64_t heapLimit = fileBytes_ + dataset.elements;
     hdf::TextLimit limit{heapLimit, 0};
-    // (HDF5 1.10 crashes when asked for the heap bytes of a scalar dataset,
-    // so a scalar's bound is the file.)
-    const bool counted = !dataset.info.variableString || dataset.info.space == hdf::SpaceKind::Scalar;
-    const std::uint64_t pointers = integerReadBytes(dataset.elements, sizeof(char*));
+    const bool counted = !dataset.info.variableString;
     if (counted) {
-        takeMemory(dataset, countedBytes);
+        takeMemory(dataset, cost.of(textBytes(dataset)));
     } else {
-        // Other variable-length texts are counted as HDF5 allocates them:
-        // the read also stops at the text that would pass what the budget
-        // still allows, and takes what the texts needed afterwards.
-        const std::uint64_t rowCost = textReadBytes(dataset.elements, pointers);
-        const std::uint64_t room = budget_.room();
-        limit.bytes = std::min(heapLimit, room > rowCost ? (room - rowCost) / 2 : 0);
+        limit.bytes = std::min(heapLimit, cost.mostTextIn(budget_.room()));
     }
     try {
         auto texts = guardedRead(*this, dataset, [&] { return read(limit); });
         if (!counted) {
-            takeMemory(dataset, textReadBytes(dataset.elements, limit.claimed + pointers));
+            takeMemory(dataset, cost.of(limit.claimed));
         }
         return texts;
     } catch (const hdf::VlenLimitExceeded& e) {
         checkVariableLengthHeap(*this, dataset, e.claimedBytes());
-        takeMemory(dataset, textReadBytes(dataset.elements, e.claimedBytes() + pointers));
+        takeMemory(dataset, cost.of(e.claimedBytes()));
         fail(dataset.path, "the variable-length strings need more memory than the budget allows");
     }
 }
@@ -250,14 +241,14 @@ hdf::IntegerColumn<std::uint64_t> LayoutReader::readUInt64(const Dataset& datase
 }
 
 hdf::StringColumn LayoutReader::readStringColumn(const Dataset& dataset) const {
-    return readTexts(dataset, textReadBytes(dataset.elements, textBytes(dataset)), [&](hdf::TextLimit& limit) {
+    const std::uint64_t pointers = dataset.info.variableString ? integerReadBytes(dataset.elements, sizeof(char*)) : 0;
+    return readTexts(dataset, columnTextCost(dataset.elements, pointers), [&](hdf::TextLimit& limit) {
         return hdf::readStringColumn(dataset.id, dataset.info, dataset.elements, limit);
     });
 }
 
 void LayoutReader::readText(const Dataset& dataset, std::uint64_t copies, std::string& text) const {
-    const std::uint64_t bytes = parsedTextReadBytes(textBytes(dataset), copies, dataset.storage.chunkBytes);
-    readTexts(dataset, bytes, [&](hdf::TextLimit& limit) {
+    readTexts(dataset, parsedTextCost(copies, dataset.storage.chunkBytes), [&](hdf::TextLimit& limit) {
         hdf::readText(dataset.id, dataset.info, dataset.elements, limit, text);
         return true;
     });

@@ -20,7 +20,7 @@ std::string gibText(std::uint64_t bytes) { return std::to_string(bytes >> 30) + 
 }  // namespace
 
 std::uint64_t MemoryBudget::limit() const noexcept {
-    return saturatingSum(saturatingProduct(fileBytes_, kExpansion), kAllowance);
+    return saturatingSum(saturatingProduct(storedBytes_, kExpansion), kAllowance);
 }
 
 std::uint64_t MemoryBudget::room() const noexcept {
@@ -38,7 +38,8 @@ std::optional<std::string> MemoryBudget::take(std::uint64_t bytes) {
         return "reading it needs " + std::to_string(bytes) +
                " bytes of memory, which would bring the file's reads to " + std::to_string(total) +
                " bytes, more than the " + std::to_string(limit()) + " allowed for a file of " +
-               std::to_string(fileBytes_) + " bytes";
+               std::to_string(fileBytes_) + " bytes" +
+               (storedBytes_ < fileBytes_ ? " that holds " + std::to_string(storedBytes_) + " on disk" : "");
     }
     used_ = total;
     return std::nullopt;
@@ -52,8 +53,20 @@ std::uint64_t textReadBytes(std::uint64_t rows, std::uint64_t textBytes) noexcep
     return saturatingSum(saturatingProduct(textBytes, 2), saturatingProduct(rows, kRowBytes));
 }
 
-std::uint64_t parsedTextReadBytes(std::uint64_t textBytes, std::uint64_t copies, std::uint64_t chunkBytes) noexcept {
-    return saturatingSum(saturatingProduct(textBytes, copies), chunkBytes);
+std::uint64_t TextCost::of(std::uint64_t textBytes) const noexcept {
+    return saturatingSum(saturatingProduct(textBytes, perTextByte), fixedBytes);
+}
+
+std::uint64_t TextCost::mostTextIn(std::uint64_t room) const noexcept {
+    return room > fixedBytes ? (room - fixedBytes) / perTextByte : 0;
+}
+
+TextCost columnTextCost(std::uint64_t rows, std::uint64_t pointerBytes) noexcept {
+    return {2, textReadBytes(rows, pointerBytes)};
+}
+
+TextCost parsedTextCost(std::uint64_t copies, std::uint64_t chunkBytes) noexcept {
+    return {copies, chunkBytes};
 }
 
 }  // namespace zelvor

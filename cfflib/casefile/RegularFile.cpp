@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "cfflib/casefile/bytesOnDisk.h"
+
 namespace zelvor {
 namespace {
 
@@ -63,17 +65,20 @@ std::optional<RegularFile> RegularFile::open(const std::string& path, std::strin
         ::close(descriptor);
         return std::nullopt;
     }
-    return RegularFile(descriptor, stampOf(status));
+    return RegularFile(
+        descriptor, stampOf(status),
+        zelvor::bytesOnDisk(static_cast<std::uint64_t>(status.st_size), static_cast<std::uint64_t>(status.st_blocks)));
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), atOpen_(other.atOpen_) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), atOpen_(other.atOpen_), bytesOnDisk_(other.bytesOnDisk_) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         atOpen_ = other.atOpen_;
+        bytesOnDisk_ = other.bytesOnDisk_;
     }
     return *this;
 }

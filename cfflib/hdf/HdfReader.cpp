@@ -1,12 +1,22 @@
 #include "cfflib/hdf/HdfReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/HdfErrorScope.h"
+#include "cfflib/hdf/HdfReadRefused.h"
 #include "cfflib/hdf/hdfFileAccess.h"
+#include "cfflib/hdf/objectHeaderCheck.h"
 
 namespace zelvor::hdf {
 namespace {
@@ -44,10 +54,10 @@ std::vector<std::string_view> components(std::string_view path) {
     return parts;
 }
 
-// Opens path read-only. On failure, reason receives HDF5's error stack text,
-// taken before any other HDF5 call (closing the access list too) clears it.
-HdfId openReadOnly(const std::string& path, std::optional<bool> useLocking, std::string& reason) {
-    const HdfId fapl = fileAccessList(useLocking);
+// Opens path with access list fapl. On failure, reason receives HDF5's error
+// stack text, taken before any other HDF5 call (closing the list too) clears
+// it.
+HdfId openReadOnly(const std::string& path, const HdfId& fapl, std::string& reason) {
     HdfId file = HdfId::file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.get()));
     if (!file.valid()) {
         reason = HdfErrorScope::takeMessage();
@@ -55,27 +65,136 @@ HdfId openReadOnly(const std::string& path, std::optional<bool> useLocking, std:
     return file;
 }
 
+// The open that HDF5 shares with an open of the same file already in this
+// process, through HDF5's own driver. HDF5 refuses to share between two
+// locking settings, and the other open may use either.
+HdfId openShared(const std::string& path, std::string& reason) {
+    HdfId file = openReadOnly(path, fileAccessList(), reason);
+    if (!file.valid()) {
+        std::string retryReason;
+        file = openReadOnly(path, fileAccessList(!defaultFileLocking()), retryReason);
+    }
+    return file;
+}
+
+// The file as the reader's checks read it, through a duplicate of
+// descriptor, with the widths and base that HDF5 read from the superblock.
+CheckedFile checkedFileOf(const HdfId& file, int descriptor, const DescriptorReads& reads) {
+    const HdfId fcpl = HdfId::propertyList(H5Fget_create_plist(file.get()));
+    std::size_t addressBytes = 0;
+    std::size_t lengthBytes = 0;
+    hsize_t userBlock = 0;
+    if (!fcpl.valid() || H5Pget_sizes(fcpl.get(), &addressBytes, &lengthBytes) < 0 ||
+        H5Pget_userblock(fcpl.get(), &userBlock) < 0) {
+        throwHdfFailure("reading the file's superblock settings");
+    }
+    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    struct stat status {};
+    if (own < 0 || ::fstat(own, &status) != 0) {
+        const int error = errno;
+        if (own >= 0) ::close(own);
+        throw HdfError(HdfError::Kind::Failed,
+                       std::string("cannot take the file's descriptor: ") + std::strerror(error));
+    }
+    // HDF5 reads nothing past its end of allocation either, which a file
+    // with bytes appended to it has before its end.
+    const auto fileBytes = std::min(static_cast<std::uint64_t>(status.st_size), reads.allocatedEnd);
+    return {own, fileBytes, userBlock, static_cast<unsigned>(lengthBytes), static_cast<unsigned>(addressBytes)};
+}
+
 }  // namespace
 
-std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal* refusal) {
+std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, int descriptor, OpenRefusal* refusal) {
+    // The object headers HDF5 loads while it opens the file are checked as
+    // every other before HDF5 opens them (objectHeaderCheck.h).
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0) {
+        if (std::optional<OpenHeaderFault> fault =
+                openHeaderFault(descriptor, static_cast<std::uint64_t>(status.st_size))) {
+            throw HdfReadRefused({std::move(fault->where), std::move(fault->problem)});
+        }
+    }
     std::string reason;
-    HdfId file = openReadOnly(path, std::nullopt, reason);
-    // HDF5 refuses a second open of a file in one process unless both use the
-    // same locking setting, and the host may hold the file open with either.
-    if (!file.valid() && isOpenInProcess(path)) {
-        // The first refusal stays the one reported: it is what an open with
-        // HDF5's defaults meets, as the host's own open would.
+    DescriptorAccess access{descriptor, false, std::make_shared<DescriptorReads>()};
+    HdfId file = openReadOnly(path, descriptorAccessList(access), reason);
+    // What another open of the file in this process (a host's, through HDF5)
+    // can stand in the way of; the first refusal stays the one reported.
+    const auto refusedBesideTheHost = [&] {
+        return !file.valid() && !access.reads->refusal && !access.reads->outOfMemory && isOpenInProcess(descriptor);
+    };
+    if (access.reads->lockHeld && refusedBesideTheHost()) {
+        // The host's lock for writing excludes the shared lock of a read,
+        // and keeps every other writer out just as well.
+        access = {descriptor, true, std::make_shared<DescriptorReads>()};
         std::string retryReason;
-        file = openReadOnly(path, !defaultFileLocking(), retryReason);
+        file = openReadOnly(path, descriptorAccessList(access), retryReason);
+    }
+    if (refusedBesideTheHost()) {
+        // A file the host writes in the format that records it in the
+        // superblock (version 3) opens for nobody else: HDF5 can only share
+        // the host's open. HDF5 then reads it through the host's driver, so
+        // the checks of this library's driver do not run on it.
+        std::string retryReason;
+        file = openShared(path, retryReason);
     }
     if (!file.valid()) {
+        if (access.reads->outOfMemory) {
+            throw std::bad_alloc();
+        }
+        if (access.reads->refusal) {
+            throw HdfReadRefused(*access.reads->refusal);
+        }
         if (refusal != nullptr) {
-            refusal->notHdf5 = hasHdf5Signature(path) == std::optional<bool>(false);
+            refusal->notHdf5 = hasHdf5Signature(descriptor) == std::optional<bool>(false);
             refusal->reason = std::move(reason);
         }
         return nullptr;
     }
-    return std::unique_ptr<HdfReader>(new HdfReader(std::move(file)));
+    const CheckedFile checked = checkedFileOf(file, descriptor, *access.reads);
+    // The driver's checks of what HDF5 reads from here on use the file's own widths.
+    access.reads->lengthBytes = checked.lengthBytes;
+    access.reads->addressBytes = checked.addressBytes;
+    try {
+        return std::unique_ptr<HdfReader>(new HdfReader(std::move(file), std::move(access.reads), checked));
+    } catch (...) {
+        ::close(checked.descriptor);
+        throw;
+    }
+}
+
+HdfReader::~HdfReader() {
+    file_.close();
+    ::close(checked_.descriptor);
+}
+
+std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal* refusal) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (refusal != nullptr) {
+            refusal->notOpened = std::strerror(errno);
+        }
+        return nullptr;
+    }
+    try {
+        std::unique_ptr<HdfReader> reader = open(path, descriptor, refusal);
+        ::close(descriptor);
+        return reader;
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+}
+
+void HdfReader::fail(const std::string& what) const {
+    if (reads_->outOfMemory) {
+        H5Eclear2(H5E_DEFAULT);
+        throw std::bad_alloc();
+    }
+    if (reads_->refusal) {
+        H5Eclear2(H5E_DEFAULT);
+        throw HdfReadRefused(*reads_->refusal);
+    }
+    throwHdfFailure(what);
 }
 
 HdfObjectLookup HdfReader::lookup(const std::string& path) const { return lookupIn(file_, "", path); }
@@ -88,7 +207,7 @@ HdfObjectLookup HdfReader::lookupIn(const HdfId& base, const std::string& basePa
         result.where = basePath.empty() ? std::string(1, '/') : basePath;
         result.object = HdfId::object(H5Oopen(base.get(), ".", H5P_DEFAULT));
         if (!result.object.valid()) {
-            throwHdfFailure("H5Oopen of " + result.where);
+            fail("H5Oopen of " + result.where);
         }
         result.found = Found::Group;
         return result;
@@ -128,20 +247,25 @@ HdfReader::Step HdfReader::follow(hid_t location, const std::string& name, const
     using Found = HdfObjectLookup::Found;
     const htri_t exists = H5Lexists(location, name.c_str(), H5P_DEFAULT);
     if (exists < 0) {
-        throwHdfFailure("H5Lexists of " + where);
+        fail("H5Lexists of " + where);
     }
     if (exists == 0) {
         return {Found::Absent, {}};
     }
     H5L_info_t link{};
     if (H5Lget_info(location, name.c_str(), &link, H5P_DEFAULT) < 0) {
-        throwHdfFailure("H5Lget_info of " + where);
+        fail("H5Lget_info of " + where);
     }
     switch (link.type) {
         case H5L_TYPE_HARD: {
+            // HDF5 1.10 cannot recover from some damage of a header (see
+            // objectHeaderCheck.h): such an object is never opened.
+            if (std::optional<std::string> problem = objectHeaderFault(checked_, link.u.address)) {
+                throw HdfReadRefused({where, std::move(*problem)});
+            }
             HdfId object = HdfId::object(H5Oopen_by_addr(file_.get(), link.u.address));
             if (!object.valid()) {
-                throwHdfFailure("H5Oopen of " + where);
+                fail("H5Oopen of " + where);
             }
             const H5I_type_t type = H5Iget_type(object.get());
             const Found found = type == H5I_GROUP     ? Found::Group
@@ -169,7 +293,7 @@ HdfReader::Step HdfReader::followSoftLink(hid_t location, const std::string& nam
     }
     std::string target(valueBytes, '\0');
     if (H5Lget_val(location, name.c_str(), target.data(), target.size(), H5P_DEFAULT) < 0) {
-        throwHdfFailure("H5Lget_val of " + where);
+        fail("H5Lget_val of " + where);
     }
     target.resize(target.find('\0') == std::string::npos ? target.size() : target.find('\0'));
     const std::vector<std::string_view> parts = components(target);
@@ -178,7 +302,7 @@ HdfReader::Step HdfReader::followSoftLink(hid_t location, const std::string& nam
     if (parts.empty()) {
         current = HdfId::object(H5Oopen(from, ".", H5P_DEFAULT));
         if (!current.valid()) {
-            throwHdfFailure("H5Oopen of " + where);
+            fail("H5Oopen of " + where);
         }
         return {Found::Group, std::move(current)};
     }
@@ -213,7 +337,7 @@ std::vector<std::string> HdfReader::memberNames(const HdfId& group) const {
         std::rethrow_exception(collection.failure);
     }
     if (result < 0) {
-        throwHdfFailure("H5Literate");
+        fail("H5Literate");
     }
     return std::move(collection.names);
 }

@@ -1,7 +1,13 @@
 #include "cfflib/hdf/hdfFileAccess.h"
 
-#include <filesystem>
-#include <system_error>
+#include <hdf5.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cfflib/hdf/HdfError.h"
@@ -22,6 +28,8 @@ std::string openFileName(hid_t file) {
     name.resize(static_cast<std::size_t>(length));
     return name;
 }
+
+constexpr std::string_view kSignature = "\x89HDF\r\n\x1a\n";
 
 }  // namespace
 
@@ -51,7 +59,11 @@ bool defaultFileLocking() {
     return locking;
 }
 
-bool isOpenInProcess(const std::string& path) {
+bool isOpenInProcess(int descriptor) {
+    struct stat ours {};
+    if (::fstat(descriptor, &ours) != 0) {
+        return false;
+    }
     const ssize_t count = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE);
     if (count <= 0) {
         return false;
@@ -59,24 +71,37 @@ bool isOpenInProcess(const std::string& path) {
     // The identifiers stay their owners'; they are only asked for their names.
     std::vector<hid_t> files(static_cast<std::size_t>(count));
     const ssize_t listed = H5Fget_obj_ids(H5F_OBJ_ALL, H5F_OBJ_FILE, files.size(), files.data());
-    for (ssize_t i = 0; i < listed; ++i) {
+    bool found = false;
+    for (ssize_t i = 0; i < listed && !found; ++i) {
         const std::string name = openFileName(files[static_cast<std::size_t>(i)]);
-        std::error_code error;
-        if (!name.empty() && std::filesystem::equivalent(name, path, error)) {
+        struct stat theirs {};
+        found = !name.empty() && ::stat(name.c_str(), &theirs) == 0 && theirs.st_dev == ours.st_dev &&
+                theirs.st_ino == ours.st_ino;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    return found;
+}
+
+std::optional<bool> hasHdf5Signature(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        return std::nullopt;
+    }
+    const auto fileBytes = static_cast<std::uint64_t>(status.st_size);
+    char bytes[kSignature.size()];
+    for (std::uint64_t at = 0; at + sizeof bytes <= fileBytes; at = at == 0 ? 512 : 2 * at) {
+        ssize_t got = -1;
+        do {
+            got = ::pread(descriptor, bytes, sizeof bytes, static_cast<off_t>(at));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == sizeof bytes && std::memcmp(bytes, kSignature.data(), sizeof bytes) == 0) {
             return true;
         }
     }
-    H5Eclear2(H5E_DEFAULT);
     return false;
-}
-
-std::optional<bool> hasHdf5Signature(const std::string& path) {
-    const htri_t found = H5Fis_hdf5(path.c_str());
-    H5Eclear2(H5E_DEFAULT);
-    if (found < 0) {
-        return std::nullopt;
-    }
-    return found > 0;
 }
 
 }  // namespace zelvor::hdf

@@ -19,6 +19,7 @@
 #include "cff/CffFormatError.h"
 #include "cff/getDataProvider.h"
 #include "cfflib/casefile/MemoryBudget.h"
+#include "cfflib/casefile/bytesOnDisk.h"
 #include "cfflib/casefile/caseFileRefusal.h"
 #include "cfflib/writer/writeCaseFile.h"
 #include "tests/cfflib/CaseFileTest.h"
@@ -402,6 +403,79 @@ TEST_F(HostileFileTest, ASettingsReadTakesThreeTimesItsTextAndTheChunkFromTheBud
             << e.what();
     }
     EXPECT_EQ(settings, "") << "nothing is handed out for a refused block";
+}
+
+// Every zone column contiguous, allocated when the file was made and never
+// written: the file's size is that of its columns, but on disk it holds
+// little more than its metadata.
+constexpr const char* kUnwrittenColumns = R"(
+import os, sys, h5py, numpy as np
+path = sys.argv[1]
+zones = 1 << 24
+def column(group, name, shape, dtype):
+    dcpl = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+    dcpl.set_alloc_time(h5py.h5d.ALLOC_TIME_EARLY)
+    h5py.h5d.create(group.id, name.encode(), h5py.h5t.py_create(np.dtype(dtype)), h5py.h5s.create_simple(shape),
+                    dcpl=dcpl)
+with h5py.File(path, "w") as f:
+    face = f.create_group("zones/face")
+    column(face, "id", (zones,), "<i4")
+    column(face, "info", (zones, 6), "<i4")
+    column(face, "size", (zones, 4), "<u8")
+    column(face, "cells0_offsets", (zones + 1,), "<u8")
+status = os.stat(path)
+print(status.st_size, status.st_blocks * 512)
+)";
+
+TEST_F(HostileFileTest, ASparseFileIsBudgetedByWhatItHoldsOnDisk) {
+    CFF_REQUIRE_TOOL("h5py");
+    const std::string path = file("unwritten-columns.h5");
+    const cfftest::PythonRun run = cfftest::runPython(dir_.path().string(), kUnwrittenColumns, {path});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::uint64_t size = 0;
+    std::uint64_t onDisk = 0;
+    std::istringstream(run.output) >> size >> onDisk;
+    ASSERT_GT(size, std::uint64_t{1} << 30);
+    ASSERT_LT(onDisk, std::uint64_t{1} << 20) << "the file system keeps no holes";
+    const std::uint64_t limit = zelvor::MemoryBudget(size, onDisk).limit();
+    EXPECT_LT(limit, std::uint64_t{32} << 20);
+    cfftest::expectFormatError(path, "/zones/face/id",
+                               "more than the " + std::to_string(limit) + " allowed for a file of " +
+                                   std::to_string(size) + " bytes that holds " + std::to_string(onDisk) + " on disk");
+}
+
+TEST(BytesOnDisk, AreTheAllocatedBlocksWhereTheyAreFewerThanTheSize) {
+    const struct {
+        std::uint64_t size;
+        std::uint64_t blocks;
+        std::uint64_t bytes;
+    } cases[] = {
+        {std::uint64_t{1} << 30, 24, 12288},  // sparse
+        {1000, 2, 1000},                      // the last block in part
+        {4096, 16, 4096},                     // blocks allocated past the end
+        {4096, 0, 4096},                      // a file system that counts no blocks
+        {0, 0, 0},
+        {1025, 2, 1024},  // one block short of the size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes in " + std::to_string(c.blocks) + " blocks");
+        EXPECT_EQ(zelvor::bytesOnDisk(c.size, c.blocks), c.bytes);
+    }
+}
+
+TEST(MemoryBudget, OfASparseFileFollowsItsBytesOnDisk) {
+    constexpr std::uint64_t kSize = std::uint64_t{1} << 30;
+    constexpr std::uint64_t kOnDisk = 12288;
+    zelvor::MemoryBudget budget(kSize, kOnDisk);
+    const std::uint64_t limit = kOnDisk * zelvor::MemoryBudget::kExpansion + zelvor::MemoryBudget::kAllowance;
+    EXPECT_EQ(budget.limit(), limit);
+    EXPECT_EQ(zelvor::MemoryBudget(kSize, kSize + 1).limit(), zelvor::MemoryBudget(kSize).limit())
+        << "never more than by its size";
+    EXPECT_FALSE(budget.take(limit).has_value());
+    const std::optional<std::string> refusal = budget.take(1);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("allowed for a file of 1073741824 bytes that holds 12288 on disk"), std::string::npos)
+        << *refusal;
 }
 
 TEST(MemoryBudget, TakesUpToItsLimitAndNotAByteMore) {

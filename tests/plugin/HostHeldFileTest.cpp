@@ -24,6 +24,7 @@ struct HostOpen {
     const char* name;
     unsigned access;  // H5F_ACC_RDONLY or H5F_ACC_RDWR
     bool lockingOff;  // the host's file-access list switches locking off
+    H5F_close_degree_t closeDegree = H5F_CLOSE_DEFAULT;
 };
 
 void PrintTo(const HostOpen& open, std::ostream* out) { *out << open.name; }
@@ -85,6 +86,7 @@ protected:
         if (open.lockingOff) {
             ASSERT_GE(H5Pset_file_locking(fapl.get(), false, false), 0);
         }
+        ASSERT_GE(H5Pset_fclose_degree(fapl.get(), open.closeDegree), 0);
         const HostId hostFile(H5Fopen(file_.c_str(), open.access, fapl.get()), &H5Fclose);
         ASSERT_GE(hostFile.get(), 0);
         const HostId ids(H5Dopen2(hostFile.get(), "/zones/face/id", H5P_DEFAULT), &H5Dclose);
@@ -119,11 +121,47 @@ TEST_P(HostHeldFile, ThroughTheReaderItself) {
     expectBuildsBesideTheHost(reader);
 }
 
+// A host that writes the file in HDF5's newest format: HDF5 then marks the
+// file in its superblock as open for writing, and no other open of it reads
+// it, whatever its driver.
+TEST(HostHeldNewestFormat, TheModelIsBuiltBesideTheHostWritingIt) {
+    const cfftest::TempDir dir;
+    const std::string written = dir.file("written.h5");
+    const std::string newest = dir.file("newest.h5");
+    zelvor::writeCaseFile(written, cfftest::mixingCase());
+    {
+        const HostId fapl(H5Pcreate(H5P_FILE_ACCESS), &H5Pclose);
+        ASSERT_GE(H5Pset_libver_bounds(fapl.get(), H5F_LIBVER_LATEST, H5F_LIBVER_LATEST), 0);
+        const HostId out(H5Fcreate(newest.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl.get()), &H5Fclose);
+        const HostId in(H5Fopen(written.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), &H5Fclose);
+        for (const char* group : {"/zones", "/settings"}) {
+            ASSERT_GE(H5Ocopy(in.get(), group, out.get(), group, H5P_DEFAULT, H5P_DEFAULT), 0);
+        }
+    }
+    gtm::host::PluginManager manager(CFF_PLUGIN_MODULE);
+    gtm::host::ModelBuilderPtr builder = manager.createModelBuilder();
+    ASSERT_NE(builder, nullptr);
+    for (const bool lockingOff : {false, true}) {
+        SCOPED_TRACE(lockingOff ? "the host's locking off" : "the host's locking on");
+        const HostId fapl(H5Pcreate(H5P_FILE_ACCESS), &H5Pclose);
+        ASSERT_GE(H5Pset_file_locking(fapl.get(), !lockingOff, false), 0);
+        const HostId hostFile(H5Fopen(newest.c_str(), H5F_ACC_RDWR, fapl.get()), &H5Fclose);
+        ASSERT_GE(hostFile.get(), 0);
+        const BuildResult beside = buildWith(*builder, newest);
+        EXPECT_EQ(beside.calls, cfftest::kMixingCalls);
+        EXPECT_TRUE(beside.settingsFound);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Opens, HostHeldFile,
                          testing::Values(HostOpen{"DefaultReadOnly", H5F_ACC_RDONLY, false},
                                          HostOpen{"LockingOffReadOnly", H5F_ACC_RDONLY, true},
                                          HostOpen{"DefaultReadWrite", H5F_ACC_RDWR, false},
-                                         HostOpen{"LockingOffReadWrite", H5F_ACC_RDWR, true}),
+                                         HostOpen{"LockingOffReadWrite", H5F_ACC_RDWR, true},
+                                         // A degree the library's own open (the default) could once
+                                         // not share the host's open with.
+                                         HostOpen{"StrongCloseDegreeReadOnly", H5F_ACC_RDONLY, false, H5F_CLOSE_STRONG},
+                                         HostOpen{"StrongCloseDegreeReadWrite", H5F_ACC_RDWR, false, H5F_CLOSE_STRONG}),
                          nameOf);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,11 +70,16 @@ cfftest::BoundedRunResult runModel(std::vector<std::string> args, const cfftest:
 }
 
 // What every run must keep to, whatever the file: no signal, no hang, memory
-// in proportion to the file.
+// in proportion to what the file holds on disk (the holes of a sparse file
+// hold nothing).
 void expectContained(const cfftest::BoundedRunResult& run, const std::string& file) {
     EXPECT_FALSE(run.timedOut) << "killed by the watchdog after " << kWatchdogSeconds << " s";
     EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.err;
-    const long fileKb = static_cast<long>(std::filesystem::file_size(file) / 1024 + 1);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+    const std::uint64_t bytes = std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size),
+                                                        static_cast<std::uint64_t>(status.st_blocks) * 512);
+    const long fileKb = static_cast<long>(bytes / 1024 + 1);
     EXPECT_LE(run.peakResidentKb, 1100 * fileKb + kAllowanceKb) << "kB resident for " << fileKb << " kB of file";
 }
 
@@ -135,6 +141,8 @@ const Hostile kHostileFiles[] = {
     {"tavorin-variables-of-128-mb", "/settings/Tavorin Variables: reading it needs", false, true},
     {"thread-variables-of-128-mb", "/settings/Thread Variables: reading it needs", false, true},
     {"settings-just-past-the-budget", "/settings/Tavorin Variables: reading it needs", false, true},
+    // Once 5.4 GB of memory in 12 s for a file of 12 KB on disk.
+    {"sparse-unwritten-columns", "/zones/face/id: reading it needs"},
 };
 
 class HostileFiles : public ::testing::TestWithParam<Hostile> {};
@@ -276,8 +284,10 @@ TEST(MemoryLimit, ARunawayAllocationInsideHdf5EndsInOneLine) {
     if (kSanitized) {
         GTEST_SKIP() << "the sanitizers need the address space the limit takes away";
     }
+    // HDF5 allocates the 4 GiB the heap's damaged size claims before it
+    // finds that the file does not hold them.
     const std::string file =
-        (std::filesystem::path(CFF_REGRESSION_DIR) / "case_file" / "object-header-of-4-gib.h5").string();
+        (std::filesystem::path(CFF_REGRESSION_DIR) / "case_file" / "local-heap-of-4-gib.h5").string();
     cfftest::TempDir dir;
     const cfftest::BoundedRunResult limited = runModel({"--memory-limit", "1G", file}, dir);
     expectContained(limited, file);

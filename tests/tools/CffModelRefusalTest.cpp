@@ -29,17 +29,6 @@ cfftest::ToolRun cffModel(std::vector<std::string> args) {
 // Whatever keeps a file refused while it lives; released by its destructor.
 using Hold = std::shared_ptr<void>;
 
-// The test, as a host in this process, holds the file open with the strong
-// close degree, which a second open with the default degree cannot share.
-Hold holdWithStrongCloseDegree(const std::string& path) {
-    const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
-    H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG);
-    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl);
-    H5Pclose(fapl);
-    EXPECT_GE(file, 0);
-    return Hold(nullptr, [file](void*) { H5Fclose(file); });
-}
-
 // Another program writing the file holds an exclusive lock on it.
 Hold holdExclusiveLock(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR);
@@ -65,7 +54,6 @@ TEST(CffModelRefusedFile, TheLineGivesHdf5sReason) {
         const char* reason;  // a part of HDF5's text that names the cause
         bool needsLocking;
     } cases[] = {
-        {"held open with another close degree", holdWithStrongCloseDegree, "close degree", false},
         {"locked by a writer", holdExclusiveLock, "unable to lock", true},
         {"truncated", truncate, "truncated file", false},
     };

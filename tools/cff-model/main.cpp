@@ -8,8 +8,9 @@
 #include "tools/cff-model/run.h"
 
 int main(int argc, char** argv) {
-    // Every case file is closed before run() returns; what HDF5 could print
-    // while tearing down after a damaged file would only add noise.
+    // Every case file is closed before run() returns; what HDF5 could still
+    // print while tearing down after damage that loses it memory would only
+    // add noise.
     zelvor::skipHdf5TeardownAtExit();
     cffmodel::enableMemoryLimit();
     cffmodel::provideLzfDecoder();

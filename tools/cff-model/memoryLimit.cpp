@@ -1,13 +1,14 @@
 #include "tools/cff-model/memoryLimit.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include <CLI/CLI.hpp>
+
+#include "cfflib/casefile/bytesOnDisk.h"
 
 namespace cffmodel {
 namespace {
@@ -79,11 +80,15 @@ void addMemoryLimitOption(CLI::App& app, std::optional<std::uint64_t>& limit) {
 }
 
 std::uint64_t defaultMemoryLimit(const std::vector<std::string>& files) {
+    // What the largest file holds on disk: the CFF library's memory budget
+    // counts a sparse file by that, and so does the limit.
     std::uint64_t largest = 0;
     for (const std::string& file : files) {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(file, error);
-        if (!error) largest = std::max<std::uint64_t>(largest, size);
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            largest = std::max(largest, zelvor::bytesOnDisk(static_cast<std::uint64_t>(status.st_size),
+                                                            static_cast<std::uint64_t>(status.st_blocks)));
+        }
     }
     const std::uint64_t bound =
         largest > (~std::uint64_t{0} - kGiB) / kExpansion ? ~std::uint64_t{0} : largest * kExpansion + kGiB;

@@ -30,8 +30,9 @@ public:
     //   when its storage does not match what a dataset declares (sizes,
     //   allocation, filters this HDF5 cannot decode), when its damage is of a
     //   kind HDF5 must not be asked to read (a local heap whose free list
-    //   loops), when reading it would take more memory than 1,100 times its
-    //   size plus 16 MiB or more than 4 GiB in one read, and when it changed
+    //   loops, an object header that goes on past the end of the file), when
+    //   reading it would take more memory than 1,100 times what it holds on
+    //   disk plus 16 MiB or more than 4 GiB in one read, and when it changed
     //   (size, modification time, or the file its name leads to) while it was
     //   being read. The message names the file and the dataset or part.
     // - std::bad_alloc when memory runs out inside the budget.

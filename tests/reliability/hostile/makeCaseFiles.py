@@ -215,6 +215,15 @@ def write_hostile(out_dir):
         # Never written: contiguous data that is not allocated.
         face.create_dataset("name", shape=(1 << 16,), dtype="S64")
 
+    # Every zone column contiguous, allocated when the file was made and
+    # never written: about 1 GB of size, a few kilobytes on disk.
+    with h5py.File(out_dir + "/sparse-unwritten-columns.h5", "w") as f:
+        face = f.create_group("zones/face")
+        zones = 1 << 24
+        for name, shape, dtype in [("id", (zones,), "<i4"), ("info", (zones, 6), "<i4"), ("size", (zones, 4), "<u8"),
+                                   ("cells0_offsets", (zones + 1,), "<u8")]:
+            allocated_early(face, name, shape, dtype)
+
     # Small enough that only the allocation says it holds nothing.
     with h5py.File(out_dir + "/contiguous-names-unallocated.h5", "w") as f:
         face = f.create_group("zones/face")
@@ -226,6 +235,14 @@ def write_hostile(out_dir):
     # A soft link whose target passes through itself, four times per turn.
     with h5py.File(out_dir + "/soft-link-loop.h5", "w") as f:
         f["zones"] = h5py.SoftLink("/zones/zones/zones/zones")
+
+
+def allocated_early(group, name, shape, dtype):
+    """A contiguous dataset whose storage is allocated at once and never written."""
+    dcpl = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+    dcpl.set_alloc_time(h5py.h5d.ALLOC_TIME_EARLY)
+    h5py.h5d.create(group.id, name.encode(), h5py.h5t.py_create(np.dtype(dtype)), h5py.h5s.create_simple(shape),
+                    dcpl=dcpl)
 
 
 def write_self_looping_heap(out_dir):

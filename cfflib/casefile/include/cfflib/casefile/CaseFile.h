@@ -15,12 +15,16 @@ namespace zelvor {
 
 class LayoutReader;
 
-// One open case file: the HDF5 file, the file itself as this library opened
-// it first, its name for messages and the memory its reads have taken.
+// One open case file: the file as this library opened it, the HDF5 file read
+// through that open, its name for messages and the memory its reads have
+// taken.
 class CaseFile {
 public:
-    // Opens fileName read-only; null when it is no regular file or HDF5
-    // cannot open it, with refusal (when given) saying why.
+    // Opens fileName read-only, looking its name up once; null when it is no
+    // regular file or HDF5 cannot open it, with refusal (when given) saying
+    // why. Throws CffFormatError when HDF5 read, on the way in, a part of the
+    // file it must not be given (a local heap whose free list runs in a
+    // circle), or when the name led to another file once HDF5 had opened it.
     static std::unique_ptr<CaseFile> open(const std::string& fileName, OpenRefusal* refusal = nullptr);
     ~CaseFile();
     CaseFile(const CaseFile&) = delete;
@@ -45,7 +49,7 @@ private:
         : fileName_(std::move(fileName)),
           file_(std::move(file)),
           reader_(std::move(reader)),
-          budget_(file_.atOpen().size) {}
+          budget_(file_.atOpen().size, file_.bytesOnDisk()) {}
 
     // Runs read over a layout reader charged to budget; a read that fails or
     // ends after the file changed fails with the change instead, since the

@@ -16,6 +16,7 @@
 namespace zelvor {
 
 class MemoryBudget;
+struct TextCost;
 
 // Reads the objects of one case file for the layout checks and turns every
 // problem into a CffFormatError that names the file and the object.
@@ -67,17 +68,18 @@ public:
     hdf::IntegerColumn<std::uint64_t> readUInt64(const Dataset& dataset) const;
     hdf::StringColumn readStringColumn(const Dataset& dataset) const;
     // The text of a 1-D unsigned 8-bit dataset or a scalar string dataset
-    // into text (see hdf::readText). It takes copies times the longest text
-    // the dataset may hold from the budget, for the text and what the caller
-    // builds from it, plus the chunk HDF5 decodes into.
+    // into text (see hdf::readText). It takes copies times the text from the
+    // budget, for the text and what the caller builds from it, plus the chunk
+    // HDF5 decodes into.
     void readText(const Dataset& dataset, std::uint64_t copies, std::string& text) const;
 
 private:
     std::optional<Group> foundGroup(const std::string& path, hdf::HdfObjectLookup found) const;
     std::optional<Dataset> describedDataset(const std::string& path, hdf::HdfObjectLookup found) const;
+    // The bytes of fixed-length texts as stored.
     std::uint64_t textBytes(const Dataset& dataset) const;
     template <typename Read>
-    auto readTexts(const Dataset& dataset, std::uint64_t countedBytes, Read read) const;
+    auto readTexts(const Dataset& dataset, const TextCost& cost, Read read) const;
 
     const hdf::HdfReader& reader_;
     const std::string& fileName_;

@@ -10,8 +10,10 @@ namespace zelvor {
 // (not of the file's types) before anything is allocated. A few header bytes
 // can declare data of any size; what a sound file needs stays in proportion to
 // what it stores, so the whole of a file's reads may take at most
-// kExpansion times its size on disk plus kAllowance, and no single read more
-// than kSingleReadLimit.
+// kExpansion times what it holds on disk plus kAllowance, and no single read
+// more than kSingleReadLimit. What it holds is its size, or for a sparse file
+// the bytes of its allocated blocks (bytesOnDisk.h): holes, which a file
+// system reads as zeros, hold no data a read could need.
 class MemoryBudget {
 public:
     static constexpr std::uint64_t kExpansion = 1100;  // about the most deflate packs into one byte
@@ -25,7 +27,11 @@ public:
     // before its text is read.
     static constexpr std::uint64_t kSettingsTextCopies = 3;
 
-    explicit MemoryBudget(std::uint64_t fileBytes) noexcept : fileBytes_(fileBytes) {}
+    // A file of fileBytes that holds storedBytes of them on disk (less for a
+    // sparse one).
+    MemoryBudget(std::uint64_t fileBytes, std::uint64_t storedBytes) noexcept
+        : fileBytes_(fileBytes), storedBytes_(storedBytes < fileBytes ? storedBytes : fileBytes) {}
+    explicit MemoryBudget(std::uint64_t fileBytes) noexcept : MemoryBudget(fileBytes, fileBytes) {}
 
     std::uint64_t limit() const noexcept;
     std::uint64_t used() const noexcept { return used_; }
@@ -38,6 +44,7 @@ public:
 
 private:
     std::uint64_t fileBytes_;
+    std::uint64_t storedBytes_;
     std::uint64_t used_ = 0;
 };
 
@@ -47,8 +54,23 @@ std::uint64_t integerReadBytes(std::uint64_t elements, std::uint64_t memoryWidth
 // Texts: the buffer HDF5 fills (textBytes), one copy of it, and per row the
 // larger of an owned string, a view or an offset with a pointer.
 std::uint64_t textReadBytes(std::uint64_t rows, std::uint64_t textBytes) noexcept;
+
+// What a read of texts takes in memory as a function of the bytes of its
+// texts: perTextByte for each of them, and fixedBytes besides.
+struct TextCost {
+    std::uint64_t perTextByte = 1;
+    std::uint64_t fixedBytes = 0;
+
+    std::uint64_t of(std::uint64_t textBytes) const noexcept;
+    // The most text bytes whose cost fits in room.
+    std::uint64_t mostTextIn(std::uint64_t room) const noexcept;
+};
+// A column of rows texts, as textReadBytes counts it; pointerBytes is what
+// HDF5 keeps per row for variable-length texts (0 for fixed-length ones),
+// counted with the texts.
+TextCost columnTextCost(std::uint64_t rows, std::uint64_t pointerBytes) noexcept;
 // One text read into the caller's buffer: copies times the text (the text
 // and what the caller builds from it) and the chunk HDF5 decodes into.
-std::uint64_t parsedTextReadBytes(std::uint64_t textBytes, std::uint64_t copies, std::uint64_t chunkBytes) noexcept;
+TextCost parsedTextCost(std::uint64_t copies, std::uint64_t chunkBytes) noexcept;
 
 }  // namespace zelvor

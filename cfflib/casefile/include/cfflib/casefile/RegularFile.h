@@ -36,25 +36,29 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
     ~RegularFile();
 
-    // The descriptor, for reads of this library's own; HDF5 reads the file
-    // through its own open.
+    // The descriptor, through which HDF5 reads the file too.
     int descriptor() const noexcept { return descriptor_; }
 
     // The file as it was when opened.
     const FileStamp& atOpen() const noexcept { return atOpen_; }
+    // What the file held on disk when opened (bytesOnDisk.h): its size, or
+    // less for a sparse file.
+    std::uint64_t bytesOnDisk() const noexcept { return bytesOnDisk_; }
 
     // What changed in the file since the open (truncated, appended,
     // rewritten), for a message; nothing when it is as it was.
     std::optional<std::string> contentChange() const;
-    // Whether path still names this file; checked once HDF5 has opened path
-    // itself, so that both opens are known to have met the same file.
+    // Whether path still names this file; checked once HDF5 has opened it,
+    // so that a file put in its place meanwhile is not read as the one named.
     std::optional<std::string> nameChange(const std::string& path) const;
 
 private:
-    RegularFile(int descriptor, const FileStamp& stamp) noexcept : descriptor_(descriptor), atOpen_(stamp) {}
+    RegularFile(int descriptor, const FileStamp& stamp, std::uint64_t bytesOnDisk) noexcept
+        : descriptor_(descriptor), atOpen_(stamp), bytesOnDisk_(bytesOnDisk) {}
 
     int descriptor_ = -1;
     FileStamp atOpen_;
+    std::uint64_t bytesOnDisk_ = 0;
 };
 
 }  // namespace zelvor

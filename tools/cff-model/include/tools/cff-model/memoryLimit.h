@@ -20,7 +20,8 @@ namespace cffmodel {
 void addMemoryLimitOption(CLI::App& app, std::optional<std::uint64_t>& limit);
 
 // The default: the larger of 4 GiB and 1,100 x the largest file plus 1 GiB,
-// the most that reading the files may take.
+// the most that reading the files may take; a sparse file counts by what it
+// holds on disk.
 std::uint64_t defaultMemoryLimit(const std::vector<std::string>& files);
 
 // Lets applyMemoryLimit act; only the cff-model program calls it, so that

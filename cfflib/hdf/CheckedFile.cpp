@@ -1,0 +1,34 @@
+#include "cfflib/hdf/CheckedFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+namespace zelvor::hdf {
+
+bool readAt(const CheckedFile& file, std::uint64_t offset, unsigned char* into, std::size_t bytes) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - bytes) return false;
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(file.descriptor, into + done, bytes - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::uint64_t littleEndian(const unsigned char* bytes, unsigned width) {
+    std::uint64_t value = 0;
+    for (unsigned i = width; i-- > 0;) {
+        if (i >= sizeof value) {
+            if (bytes[i] != 0) return std::numeric_limits<std::uint64_t>::max();
+            continue;
+        }
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+}  // namespace zelvor::hdf
