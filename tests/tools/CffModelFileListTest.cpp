@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cfflib/writer/writeCaseFile.h"
 #include "CaseFilesFixture.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "runTool.h"
 #include "tests/support/UnprivilegedRun.h"
 #include "tools/cff-model/run.h"
@@ -95,8 +95,8 @@ TEST_F(CffModelFileList, ListsComeAfterTheNamedFilesInTheirOrder) {
     const std::string a = writeCase("a.h5");
     const std::string b = writeCase("b.h5");
     const std::string c = writeCase("c.h5");
-    const auto run = cffModel({c, "--files-from", writeText("one", b + "\n" + a + "\n"), "--files-from",
-                               writeText("two", c + "\n"), a});
+    const auto run = cffModel(
+        {c, "--files-from", writeText("one", b + "\n" + a + "\n"), "--files-from", writeText("two", c + "\n"), a});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(reported(run), (std::vector<std::string>{c, a, b, a, c}));
 }
@@ -118,8 +118,9 @@ TEST_F(CffModelFileList, AListLongerThanOneReadHasEveryName) {
 TEST_F(CffModelFileList, AListThatCannotBeReadIsAUsageError) {
     const std::string missing = dir_.file("missing.txt");
     const std::string directory = dir_.path().string();
-    for (const auto& [list, says] : {std::pair{missing, missing + ": cannot read the file list: No such file or directory"},
-                                     std::pair{directory, directory + ": cannot read the file list: Is a directory"}}) {
+    for (const auto& [list, says] :
+         {std::pair{missing, missing + ": cannot read the file list: No such file or directory"},
+          std::pair{directory, directory + ": cannot read the file list: Is a directory"}}) {
         SCOPED_TRACE(list);
         const auto run = cffModel({writeCase("a.h5"), "--files-from", list});
         EXPECT_EQ(run.status, 2);
@@ -132,8 +133,8 @@ TEST_F(CffModelFileList, RecursionFindsTheCaseFilesInByteOrderOfTheirPaths) {
     const std::string tree = dir_.file("tree");
     // Upper case before lower, "-" before "." before "/", UTF-8 after ASCII.
     const std::vector<std::string> expected = {
-        writeCase("tree/A.h5"),      writeCase("tree/a-b.h5"),      writeCase("tree/a.h5"),
-        writeCase("tree/a/x.h5"),    writeCase("tree/b.h5"),        tree + "/link.h5",
+        writeCase("tree/A.h5"),        writeCase("tree/a-b.h5"),         writeCase("tree/a.h5"),
+        writeCase("tree/a/x.h5"),      writeCase("tree/b.h5"),           tree + "/link.h5",
         writeCase("tree/sub.h5/y.h5"), writeCase("tree/z/deep/er/w.h5"), writeCase("tree/\xC3\xA9.h5"),
     };
     writeText("tree/notes.txt", "not a case\n");
@@ -156,8 +157,8 @@ TEST_F(CffModelFileList, RecursionFindsTheCaseFilesInByteOrderOfTheirPaths) {
     const auto mixed = cffModel({"--recursive", other, dir_.file("tree/a"), "--files-from",
                                  writeText("list", dir_.file("tree/sub.h5") + "\n" + other + "\n")});
     EXPECT_EQ(mixed.status, 0) << mixed.err;
-    EXPECT_EQ(reported(mixed), (std::vector<std::string>{other, dir_.file("tree/a/x.h5"),
-                                                         dir_.file("tree/sub.h5/y.h5"), other}));
+    EXPECT_EQ(reported(mixed),
+              (std::vector<std::string>{other, dir_.file("tree/a/x.h5"), dir_.file("tree/sub.h5/y.h5"), other}));
 }
 
 TEST_F(CffModelFileList, ADirectoryWithoutRecursionSaysHowToReadIt) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cfflib/writer/writeCaseFile.h"
 #include "CaseFilesFixture.h"
+#include "cfflib/writer/writeCaseFile.h"
 #include "runTool.h"
 #include "tests/support/CaseBuilders.h"
 #include "tests/support/SampleCases.h"
@@ -61,7 +61,6 @@ zelvor::CaseDescription caseOfSize(int faces) {
 
 class CffModelJobs : public cfftest::CaseFilesFixture {
 protected:
-
     // Good files of many sizes, a large one first so that the files after
     // it are read before it is, among every kind of file that fails.
     std::vector<std::string> mixedFiles() {

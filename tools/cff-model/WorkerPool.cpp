@@ -58,7 +58,8 @@ WorkerPool::WorkerPool(const Options& options, const std::string& workerProgram,
             notStarted = e;
         }
     }
-    if (notStarted && std::none_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.process != nullptr; })) {
+    if (notStarted &&
+        std::none_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.process != nullptr; })) {
         cannotRead_ = CaseError(ErrorKind::Other, "cannot start a worker process: " + notStarted->code().message());
         return;
     }
@@ -117,8 +118,8 @@ void WorkerPool::pollWorkers() {
 
 void WorkerPool::send(Worker& worker) {
     while (!worker.outbox.empty()) {
-        const ssize_t sent = ::send(worker.process->socket(), worker.outbox.data(), worker.outbox.size(),
-                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(worker.process->socket(), worker.outbox.data(), worker.outbox.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0) {
             // A worker that has gone is found by its end of file.

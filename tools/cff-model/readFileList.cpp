@@ -26,7 +26,8 @@ public:
     void add(const char* bytes, std::size_t count) {
         const char* end = bytes + count;
         for (const char* at = bytes; at != end;) {
-            const char* stop = static_cast<const char*>(std::memchr(at, separator_, static_cast<std::size_t>(end - at)));
+            const char* stop =
+                static_cast<const char*>(std::memchr(at, separator_, static_cast<std::size_t>(end - at)));
             if (stop == nullptr) {
                 partial_.append(at, end);
                 return;
