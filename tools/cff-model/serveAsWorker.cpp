@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -78,10 +79,10 @@ int serveAsWorker(const std::vector<std::string>& args) {
         return cfftools::kExitUsage;
     }
     Options options;
-    options.form = static_cast<OutputForm>(std::stoi(args[1 + kForm]));
+    options.form = static_cast<OutputForm>(std::strtol(args[1 + kForm].c_str(), nullptr, 10));
     options.summary = args[1 + kSummary] == "1";
     options.pluginPath = args[1 + kPluginPath];
-    applyMemoryLimit(std::stoull(args[1 + kMemoryLimit]));
+    applyMemoryLimit(std::strtoull(args[1 + kMemoryLimit].c_str(), nullptr, 10));
 
     std::optional<LoadedPlugin> plugin;
     std::optional<CaseReader> reader;
