@@ -20,13 +20,18 @@ namespace {
 using cffreport::CaseError;
 using cffreport::ErrorKind;
 
-// Files a worker has at once: the one it reads and the next, so that it
-// never waits for us between two files, while no file waits long behind a
-// slow one.
-constexpr std::size_t kFilesPerWorker = 2;
-// How far reading may run ahead of printing, in files per worker and in
-// bytes of outcomes held: a slow file holds back the printing of the files
-// after it, and their outcomes must not pile up without end.
+// A worker is given about this much reading at once, so that it does not
+// wait for us between two files even when we wait for a processor on a busy
+// machine; at least the file it reads and the next, at most kMostQueued, so
+// that no file waits long behind a slow one and the last files are shared
+// out evenly.
+constexpr double kQueuedSeconds = 0.02;
+constexpr std::size_t kLeastQueued = 2;
+constexpr std::size_t kMostQueued = 64;
+// How far reading may run ahead of printing, in files per worker beyond
+// those queued and in bytes of outcomes held: a slow file holds back the
+// printing of the files after it, and their outcomes must not pile up
+// without end.
 constexpr std::size_t kAheadPerWorker = 32;
 constexpr std::size_t kMostBytesAhead = std::size_t{256} << 20;
 
@@ -175,8 +180,10 @@ void WorkerPool::handle(Worker& worker, WorkerReply&& reply) {
             return;
         case WorkerReply::Kind::Outcome: {
             if (!worker.ready || worker.reading.empty()) throw WorkerMessageError("an answer to no file");
+            timeFile(worker);
             const std::size_t file = worker.reading.front();
             worker.reading.pop_front();
+            worker.busy = !worker.reading.empty();
             doneBytes_ += outcomeBytes(reply.outcome);
             done_.emplace(file, std::move(reply.outcome));
             return;
@@ -213,6 +220,22 @@ void WorkerPool::bury(Worker& worker, bool kill, const std::string& how) {
     }
 }
 
+void WorkerPool::timeFile(Worker& worker) {
+    const auto now = std::chrono::steady_clock::now();
+    // Between two answers of a worker that had the next file already lies
+    // the reading of that file alone.
+    if (worker.busy) {
+        const double seconds = std::chrono::duration<double>(now - worker.lastAnswer).count();
+        secondsPerFile_ = secondsPerFile_ == 0 ? seconds : 0.9 * secondsPerFile_ + 0.1 * seconds;
+    }
+    worker.lastAnswer = now;
+}
+
+std::size_t WorkerPool::queued() const {
+    if (secondsPerFile_ <= 0) return kLeastQueued;
+    return std::clamp(static_cast<std::size_t>(kQueuedSeconds / secondsPerFile_), kLeastQueued, kMostQueued);
+}
+
 std::optional<std::size_t> WorkerPool::nextFile() {
     if (!toResend_.empty()) {
         const std::size_t file = toResend_.front();
@@ -221,7 +244,7 @@ std::optional<std::size_t> WorkerPool::nextFile() {
     }
     const std::size_t files = list_->files.size();
     while (nextToSend_ < files && list_->unlisted.contains(nextToSend_)) ++nextToSend_;
-    const std::size_t ahead = kAheadPerWorker * workers_.size();
+    const std::size_t ahead = (kAheadPerWorker + queued()) * workers_.size();
     if (nextToSend_ >= files || nextToSend_ >= nextToPrint_ + ahead || doneBytes_ > kMostBytesAhead) {
         return std::nullopt;
     }
@@ -230,7 +253,8 @@ std::optional<std::size_t> WorkerPool::nextFile() {
 
 void WorkerPool::dispatch(Worker& worker) {
     if (!worker.process || !worker.ready) return;
-    while (worker.reading.size() < kFilesPerWorker) {
+    const std::size_t most = queued();
+    while (worker.reading.size() < most) {
         const std::optional<std::size_t> file = nextFile();
         if (!file) break;
         worker.reading.push_back(*file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,7 +22,7 @@ namespace cffmodel {
 
 // The worker processes of cff-model --jobs, and the reading of a run's files
 // by them. Each worker has its own HDF5 and plug-in. Files go out one at a
-// time, so that fast workers take more of them, and what comes back is
+// time, a few queued per worker, so that fast workers take more of them, and what comes back is
 // printed in the order of the files; a worker that dies becomes the error of
 // the file it was reading, and another takes its place.
 class WorkerPool {
@@ -48,8 +49,10 @@ private:
         unsigned started = 0;                    // tells a worker from the one that took its place
         bool ready = false;
         std::deque<std::size_t> reading;  // files sent, in order, not answered yet
-        std::string inbox;                // what came, not yet a whole message
-        std::string outbox;               // names not yet sent
+        bool busy = false;                // it had the next file when it last answered
+        std::chrono::steady_clock::time_point lastAnswer;
+        std::string inbox;   // what came, not yet a whole message
+        std::string outbox;  // names not yet sent
     };
 
     void start(Worker& worker);
@@ -64,6 +67,11 @@ private:
     // worker has ended or broke the protocol: the file it was reading fails,
     // the others it had go back to be sent again.
     void bury(Worker& worker, bool kill, const std::string& how);
+    // Takes the time worker took for the file it answers for into the
+    // estimate of the time a file takes.
+    void timeFile(Worker& worker);
+    // How many files a worker is given at once.
+    std::size_t queued() const;
     void dispatch(Worker& worker);
     std::optional<std::size_t> nextFile();
     void emitReady(ReportOutput& output);
@@ -85,6 +93,7 @@ private:
     std::deque<std::size_t> toResend_;
     std::map<std::size_t, FileOutcome> done_;  // read, waiting for the files before them
     std::size_t doneBytes_ = 0;
+    double secondsPerFile_ = 0;  // of the files read lately; 0 before the first is timed
 };
 
 // The number of processes --jobs 0 stands for: the processors this process
