@@ -85,14 +85,18 @@ void WorkerPool::start(Worker& worker) {
     worker.process = std::make_unique<WorkerProcess>(workerProgram_, arguments_);
 }
 
+bool WorkerPool::anyReady() const {
+    return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.process && w.ready; });
+}
+
 void WorkerPool::waitUntilReady() {
-    const auto waiting = [this] {
+    // The first worker to answer tells whether the plug-in loads; the files
+    // go out from then on, to each worker once it is ready.
+    const auto starting = [this] {
         return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.process && !w.ready; });
     };
-    while (waiting() && !cannotRead_) pollWorkers();
-    const bool anyReady =
-        std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.process && w.ready; });
-    if (!cannotRead_ && !anyReady) {
+    while (!anyReady() && starting() && !cannotRead_) pollWorkers();
+    if (!cannotRead_ && !anyReady()) {
         cannotRead_ = CaseError(ErrorKind::Other, "no worker process could start: one " + lostWorker_);
     }
 }
@@ -136,7 +140,8 @@ void WorkerPool::send(Worker& worker) {
 }
 
 bool WorkerPool::receive(Worker& worker) {
-    std::array<char, 65536> buffer{};
+    // Not cleared: recv fills what is used.
+    std::array<char, 65536> buffer;
     for (;;) {
         const ssize_t got = ::recv(worker.process->socket(), buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) continue;
@@ -173,9 +178,10 @@ void WorkerPool::handle(Worker& worker, WorkerReply&& reply) {
             return;
         case WorkerReply::Kind::CannotRead:
             if (worker.ready) throw WorkerMessageError("cannot read after it was ready");
-            // At the start the whole run cannot be read, as it could not in one
-            // process; a worker that takes another's place is only lost.
-            if (list_ == nullptr && !cannotRead_) cannotRead_ = reply.cannotRead;
+            // When the first worker to answer cannot read, the whole run cannot
+            // be read, as it could not in one process; a worker that fails
+            // after one has read is only lost.
+            if (!anyReady() && list_ == nullptr && !cannotRead_) cannotRead_ = reply.cannotRead;
             bury(worker, false, std::string("could not load the plug-in: ") + reply.cannotRead->what());
             return;
         case WorkerReply::Kind::Outcome: {

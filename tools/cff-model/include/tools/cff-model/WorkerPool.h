@@ -28,8 +28,8 @@ namespace cffmodel {
 class WorkerPool {
 public:
     // Starts count workers from workerProgram for a run of options, each
-    // under the address-space limit memoryLimit, and waits until they are
-    // ready.
+    // under the address-space limit memoryLimit, and waits until the first
+    // is ready.
     WorkerPool(const Options& options, const std::string& workerProgram, unsigned count, std::uint64_t memoryLimit);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -56,6 +56,8 @@ private:
     };
 
     void start(Worker& worker);
+    bool anyReady() const;
+    // Until one worker is ready, or none can be.
     void waitUntilReady();
     void send(Worker& worker);
     // Takes in what worker sent; false once it has closed its end.
