@@ -69,7 +69,8 @@ protected:
         bad.settings = {{"Tavorin Variables", "69 ((1 2 abc)"}};
         const std::string layout = writeLayoutError("layout.h5");
         auto odd = cfftest::richCase();
-        odd.cellZones[0].name = "bad\xFF\"name\\";
+        // Bytes that every report escapes, a control byte among them.
+        odd.cellZones[0].name = "bad\xFF\"name\\\x01";
         const std::vector<std::string> others = {
             writeCase("small.h5", cfftest::smallCase()),
             dir_.file("missing.h5"),

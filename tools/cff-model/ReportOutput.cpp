@@ -21,6 +21,8 @@ void writeEntry(const Options& options, std::ostream& out, const std::string& fi
         cffreport::writeModelJson(out, file, model, "    ");
     } else if (options.form == OutputForm::Text) {
         writeTextReport(out, file, model);
+    } else if (options.form == OutputForm::Dot) {
+        writeDotCluster(out, std::string(1, kClusterNumberMark), file, model);
     }
 }
 
@@ -49,6 +51,10 @@ void ReportOutput::model(const std::string& file, const gtm::host::CollectedMode
 }
 
 void ReportOutput::entry(std::string_view text) {
+    if (dot_) {
+        dot_->addCluster(text);
+        return;
+    }
     beginEntry();
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

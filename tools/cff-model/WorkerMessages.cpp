@@ -2,12 +2,9 @@
 
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 namespace cffmodel {
 namespace {
-
-using gtm::host::CollectedModel;
 
 // Appends the parts of one message and fills in its length at the end.
 class MessageWriter {
@@ -49,13 +46,6 @@ public:
         return value;
     }
     std::string text() { return std::string(take(number<std::uint64_t>())); }
-    // A count of items that each take at least itemBytes, so that a count
-    // can never make us allocate more than the message holds.
-    std::size_t count(std::size_t itemBytes) {
-        const auto items = number<std::uint64_t>();
-        if (items > rest_.size() / itemBytes) throw WorkerMessageError("a count runs past the end of the message");
-        return static_cast<std::size_t>(items);
-    }
     void finish() const {
         if (!rest_.empty()) throw WorkerMessageError("bytes after the end of a message");
     }
@@ -89,65 +79,6 @@ cffreport::CaseError readError(MessageReader& in) {
                                 in.number<std::int32_t>());
 }
 
-void writeModel(MessageWriter& out, const CollectedModel& model) {
-    out.text(model.source);
-    out.number<std::uint64_t>(model.zones.size());
-    for (const auto& zone : model.zones) {
-        out.number(zone.id);
-        out.text(zone.name);
-        out.number(zone.kind);
-        out.text(zone.type);
-        out.number(zone.value);
-    }
-    out.number<std::uint64_t>(model.links.size());
-    for (const auto& link : model.links) {
-        out.number(link.cellZoneId);
-        out.number(link.faceZoneId);
-        out.number(link.side);
-    }
-    out.number<std::uint64_t>(model.pairs.size());
-    for (const auto& pair : model.pairs) {
-        out.number(pair.partnerId);
-        out.number(pair.faceZoneId);
-        out.number<std::uint8_t>(pair.periodic ? 1 : 0);
-    }
-    out.number<std::uint8_t>(model.maxZoneSize ? 1 : 0);
-    out.number(model.maxZoneSize.value_or(0));
-    out.number<std::uint64_t>(model.markedZones.size());
-    for (const auto id : model.markedZones) out.number(id);
-}
-
-CollectedModel readModel(MessageReader& in) {
-    CollectedModel model;
-    model.source = in.text();
-    model.zones.resize(in.count(3 * sizeof(std::int32_t) + 2 * sizeof(std::uint64_t)));
-    for (auto& zone : model.zones) {
-        zone.id = in.number<std::int32_t>();
-        zone.name = in.text();
-        zone.kind = in.number<std::int32_t>();
-        zone.type = in.text();
-        zone.value = in.number<std::int32_t>();
-    }
-    model.links.resize(in.count(3 * sizeof(std::int32_t)));
-    for (auto& link : model.links) {
-        link.cellZoneId = in.number<std::int32_t>();
-        link.faceZoneId = in.number<std::int32_t>();
-        link.side = in.number<std::int32_t>();
-    }
-    model.pairs.resize(in.count(2 * sizeof(std::int32_t) + 1));
-    for (auto& pair : model.pairs) {
-        pair.partnerId = in.number<std::int32_t>();
-        pair.faceZoneId = in.number<std::int32_t>();
-        pair.periodic = in.number<std::uint8_t>() != 0;
-    }
-    const bool hasMaxZoneSize = in.number<std::uint8_t>() != 0;
-    const auto maxZoneSize = in.number<std::int32_t>();
-    if (hasMaxZoneSize) model.maxZoneSize = maxZoneSize;
-    model.markedZones.resize(in.count(sizeof(std::int32_t)));
-    for (auto& id : model.markedZones) id = in.number<std::int32_t>();
-    return model;
-}
-
 }  // namespace
 
 void appendRequest(std::string& message, std::string_view fileName) {
@@ -172,7 +103,6 @@ void appendOutcome(std::string& message, const FileOutcome& outcome) {
     out.number(outcome.kind);
     switch (outcome.kind) {
         case FileOutcome::Kind::Entry: out.text(outcome.entry); break;
-        case FileOutcome::Kind::Model: writeModel(out, outcome.model); break;
         case FileOutcome::Kind::Failed:
         case FileOutcome::Kind::Skipped: writeError(out, *outcome.error); break;
     }
@@ -204,7 +134,6 @@ WorkerReply decodeReply(std::string_view body) {
             outcome.kind = in.number<FileOutcome::Kind>();
             switch (outcome.kind) {
                 case FileOutcome::Kind::Entry: outcome.entry = in.text(); break;
-                case FileOutcome::Kind::Model: outcome.model = readModel(in); break;
                 case FileOutcome::Kind::Failed:
                 case FileOutcome::Kind::Skipped: outcome.error = readError(in); break;
                 default: throw WorkerMessageError("an unknown kind of outcome");

@@ -35,10 +35,7 @@ constexpr std::size_t kMostQueued = 64;
 constexpr std::size_t kAheadPerWorker = 32;
 constexpr std::size_t kMostBytesAhead = std::size_t{256} << 20;
 
-std::size_t outcomeBytes(const FileOutcome& outcome) {
-    return outcome.entry.size() + outcome.model.zones.size() * sizeof(gtm::host::CollectedZone) +
-           outcome.model.links.size() * sizeof(gtm::host::CollectedLink);
-}
+std::size_t outcomeBytes(const FileOutcome& outcome) { return outcome.entry.size(); }
 
 }  // namespace
 

@@ -60,13 +60,9 @@ std::optional<std::string> nextFileName() {
 }  // namespace
 
 std::vector<std::string> workerArguments(const Options& options, std::uint64_t memoryLimit) {
-    std::vector<std::string> args(kArgumentCount + 1);
-    args[0] = kWorkerArgument;
-    args[1 + kForm] = std::to_string(static_cast<int>(options.form));
-    args[1 + kSummary] = options.summary ? "1" : "0";
-    args[1 + kMemoryLimit] = std::to_string(memoryLimit);
-    args[1 + kPluginPath] = options.pluginPath;
-    return args;
+    // In the order of WorkerArgument.
+    return {std::string(kWorkerArgument), std::to_string(static_cast<int>(options.form)),
+            std::to_string(options.summary ? 1 : 0), std::to_string(memoryLimit), options.pluginPath};
 }
 
 bool isWorkerCall(const std::vector<std::string>& args) { return !args.empty() && args[0] == kWorkerArgument; }

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "cff-location-model/host/CollectedModel.h"
 #include "tools/cff-model/Options.h"
 #include "tools/cff-model/ReportSink.h"
 #include "tools/report/CaseError.h"
@@ -14,16 +13,15 @@ namespace cffmodel {
 // and printed, in its place among the files, by the process that prints the
 // run.
 struct FileOutcome {
-    enum class Kind : unsigned char { Entry, Model, Failed, Skipped };
+    enum class Kind : unsigned char { Entry, Failed, Skipped };
 
     Kind kind = Kind::Entry;
     std::string entry;                          // Entry: the file's part of the output
-    gtm::host::CollectedModel model;            // Model: for the DOT graph, which numbers the files it draws
     std::optional<cffreport::CaseError> error;  // Failed, Skipped
 };
 
 // Records what reading one file hands it as a FileOutcome: a model as its
-// entry in the form of options (writeEntry), except for the DOT graph.
+// entry in the form of options (writeEntry).
 class OutcomeRecorder final : public ReportSink {
 public:
     explicit OutcomeRecorder(const Options& options) : options_(options) {}

@@ -56,8 +56,8 @@ private:
 };
 
 // The entry of one file's model in the form of options, without what
-// separates it from the others. Not for the DOT graph, whose clusters are
-// numbered by the graph.
+// separates it from the others; a DOT cluster has kClusterNumberMark for the
+// number that the graph gives it.
 void writeEntry(const Options& options, std::ostream& out, const std::string& file,
                 const gtm::host::CollectedModel& model);
 
