@@ -8,8 +8,9 @@ Writes 40 generated cases of 5 to 1,000 face zones with cff-write-case into a
 directory under /tmp, copies them to N files (default 10,000), and runs
 cff-model on all of them (named as arguments, which 10,000 such names fit),
 one process and --jobs 0 in turn, REPEATS times (default 3) per output form;
-it prints the medians and their ratio, and checks that both outputs are the
-same byte for byte. In the same turns it times, for --summary, xargs -P
+it prints the medians and their ratio (output thrown away), and checks in one
+more run of each that both outputs are the same byte for byte. In the same
+turns it times, for --summary, xargs -P
 running one cff-model per 200 files on every processor (whose output is in
 no fixed order), and with --baseline the one process of the cff-model in
 that directory (another build, such as main's). Then it
@@ -166,10 +167,14 @@ def main():
                 turn["xargs -P"] = ["sh", "-c", f'exec "$@" < "{listed}"', "sh", *xargs]
                 if options.baseline:
                     turn["baseline"] = [os.path.join(options.baseline, "cff-model"), "--summary", *names]
+            # Timed with the output thrown away: writing hundreds of megabytes
+            # of text to a file measures the disk's write-back as much.
             for _ in range(options.repeats):
                 for label, args in turn.items():
-                    times.setdefault(label, []).append(run(args, os.path.join(work, label.split()[0]))[0])
+                    times.setdefault(label, []).append(run(args, os.devnull)[0])
             for other in ["jobs"] + (["baseline"] if "baseline" in turn else []):
+                run(turn["one"], os.path.join(work, "one"))
+                run(turn[other], os.path.join(work, other))
                 if subprocess.run(["cmp", "-s", os.path.join(work, "one"), os.path.join(work, other)]).returncode:
                     sys.exit(f"FAIL: {other} printed another {form} output than one process")
             one, jobs = statistics.median(times["one"]), statistics.median(times["jobs"])
