@@ -11,8 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,47 +18,10 @@
 #include "tests/reliability/BoundedRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/SampleCases.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// Sets environment variables for the runs of one test and puts the old
-// values back when it ends.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-
-    void set(const std::string& name, const std::string& value) {
-        save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    void unset(const std::string& name) {
-        save(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void save(const std::string& name) {
-        if (saved_.find(name) == saved_.end()) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
-        }
-    }
-
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // Where to change the file: before HDF5 opens it, before the first data read,
 // or before the last one.
@@ -94,10 +55,7 @@ protected:
         // size shows in the modification time however coarse the clock.
         std::filesystem::last_write_time(original_,
                                          std::filesystem::last_write_time(original_) - std::chrono::hours(24));
-        environment_.set("LD_PRELOAD", CFF_CHANGE_HOOK_PATH);
-        // The sanitizers' runtime is no longer the first library loaded.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        environment_.set("ASAN_OPTIONS", std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0");
+        environment_.preload(CFF_CHANGE_HOOK_PATH);
     }
 
     cfftest::BoundedRunResult run(const std::vector<std::string>& form, const std::string& file) {
@@ -120,7 +78,7 @@ protected:
 
     cfftest::TempDir dir_;
     const std::string original_ = dir_.file("original.h5");
-    ScopedEnvironment environment_;
+    cfftest::ScopedEnvironment environment_;
 };
 
 TEST_P(ChangedWhileRead, EndsInOneLineAndStatusOne) {

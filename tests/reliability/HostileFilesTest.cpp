@@ -289,11 +289,20 @@ TEST(MemoryLimit, ARunawayAllocationInsideHdf5EndsInOneLine) {
     const std::string file =
         (std::filesystem::path(CFF_REGRESSION_DIR) / "case_file" / "local-heap-of-4-gib.h5").string();
     cfftest::TempDir dir;
-    const cfftest::BoundedRunResult limited = runModel({"--memory-limit", "1G", file}, dir);
-    expectContained(limited, file);
-    EXPECT_EQ(limited.err, "cff-model: " + file + ": out of memory (limit 1 GiB; --memory-limit raises it)\n");
-    const cfftest::BoundedRunResult byDefault = runModel({file}, dir);
-    EXPECT_EQ(byDefault.err, "cff-model: " + file + ": out of memory (limit 4 GiB; --memory-limit raises it)\n");
+    // With --jobs the limit is each worker's, and a worker that runs out
+    // says so as one process does.
+    for (const std::vector<std::string>& jobs : {std::vector<std::string>{}, {"--jobs", "2"}}) {
+        SCOPED_TRACE(testing::PrintToString(jobs));
+        std::vector<std::string> args = jobs;
+        args.insert(args.end(), {"--memory-limit", "1G", file});
+        const cfftest::BoundedRunResult limited = runModel(args, dir);
+        expectContained(limited, file);
+        EXPECT_EQ(limited.err, "cff-model: " + file + ": out of memory (limit 1 GiB; --memory-limit raises it)\n");
+        args = jobs;
+        args.push_back(file);
+        const cfftest::BoundedRunResult byDefault = runModel(args, dir);
+        EXPECT_EQ(byDefault.err, "cff-model: " + file + ": out of memory (limit 4 GiB; --memory-limit raises it)\n");
+    }
 }
 
 TEST(MemoryLimit, RefusesWhatIsNotASize) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "cfflib/writer/RawCaseWriter.h"
+#include "CaseFilesFixture.h"
 #include "cfflib/writer/writeCaseFile.h"
 #include "runTool.h"
 #include "tests/support/TempDir.h"
@@ -52,20 +52,7 @@ zelvor::CaseDescription smallCase() {
     return d;
 }
 
-class CffModelRun : public ::testing::Test {
-protected:
-    std::string writeCase(const std::string& name, const zelvor::CaseDescription& d) {
-        const std::string path = dir_.file(name);
-        zelvor::writeCaseFile(path, d);
-        return path;
-    }
-    std::string writeText(const std::string& name, const std::string& text) {
-        const std::string path = dir_.file(name);
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    cfftest::TempDir dir_;
-};
+class CffModelRun : public cfftest::CaseFilesFixture {};
 
 TEST_F(CffModelRun, TextReportOfACase) {
     const auto file = writeCase("small.h5", smallCase());
@@ -156,15 +143,7 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
     const std::string notHdf5 = writeText("text.h5", "this is not an HDF5 file\n");
     const std::string fifo = dir_.file("pipe.h5");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string layout = dir_.file("layout.h5");
-    {
-        zelvor::RawCaseWriter writer(layout);
-        writer.createGroup("/zones");
-        writer.createGroup("/zones/face");
-        const double ids[] = {1.0, 2.0};
-        writer.writeFloats("/zones/face/id", {2}, ids);
-        writer.close();
-    }
+    const std::string layout = writeLayoutError("layout.h5");
     auto badSettings = smallCase();
     badSettings.settings = {{"Tavorin Variables", "69 ((1 2 abc)"}};
     const std::string scans = writeCase("scans.h5", badSettings);
@@ -181,7 +160,8 @@ TEST_F(CffModelRun, EachBrokenFileGivesOneLineNamingIt) {
         bool prefixOnly;
     } cases[] = {
         {"missing", missing, missing + ": cannot open it: No such file or directory", "not-found", false},
-        {"directory", dir_.path().string(), dir_.path().string() + ": is a directory, not a case file", "not-regular",
+        {"directory", dir_.path().string(),
+         dir_.path().string() + ": is a directory, not a case file (-r reads the *.h5 files below it)", "not-regular",
          false},
         {"fifo", fifo, fifo + ": not a regular file (a FIFO)", "not-regular", false},
         {"not HDF5", notHdf5, notHdf5 + ": not an HDF5 file (HDF5 cannot open it)", "not-hdf5", false},
@@ -296,6 +276,12 @@ TEST(CffModelCommandLine, UsageErrorsExitWithTwo) {
         {"--summary", "--dot", "a.h5"},
         {"--description", "a.h5", "b.h5"},
         {"--description", "--json", "a.h5"},
+        {"--jobs", "-1", "a.h5"},
+        {"-j", "two", "a.h5"},
+        {"--jobs", "1025", "a.h5"},
+        {"--files-from"},
+        {"-0", "a.h5"},
+        {"--recursive"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -310,7 +296,10 @@ TEST(CffModelCommandLine, UsageErrorsExitWithTwo) {
 TEST(CffModelCommandLine, HelpAndVersionExitWithZero) {
     const auto help = cfftest::runTool(cffmodel::run, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--plugin"), std::string::npos) << help.out;
+    for (const char* option :
+         {"--plugin", "--memory-limit", "-j,--jobs", "--files-from", "-0,--null", "-r,--recursive"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " is missing from " << help.out;
+    }
     EXPECT_EQ(help.err, "");
     const auto version = cfftest::runTool(cffmodel::run, {"--version"});
     EXPECT_EQ(version.status, 0);

@@ -20,6 +20,19 @@ head -n1 settings.txt | grep -qx '(location-model' || fail "unexpected settings:
 grep -q '^case file .*exclusion.h5$' out.txt || fail "the good file was not reported"
 [ "$(cat err.txt)" = "cff-model: missing.h5: cannot open it: No such file or directory" ] || fail "unexpected stderr: $(cat err.txt)"
 
+# A list on standard input, read by worker processes: the same lines and
+# status as one process gives.
+printf '%s\n' "$examples/exclusion.h5" missing.h5 "$examples/mixing-elbow.h5" >list.txt
+"$model" --summary --files-from - <list.txt >one.txt 2>one-err.txt
+[ $? -eq 1 ] || fail "a listed missing file must give exit status 1"
+"$model" --summary --jobs 2 --files-from - <list.txt >jobs.txt 2>jobs-err.txt
+[ $? -eq 1 ] || fail "a listed missing file must give exit status 1 with --jobs"
+[ "$(wc -l <jobs.txt)" -eq 3 ] || fail "unexpected --jobs summary: $(cat jobs.txt)"
+cmp -s one.txt jobs.txt || fail "--jobs 2 printed other lines: $(cat jobs.txt)"
+cmp -s one-err.txt jobs-err.txt || fail "--jobs 2 said other things: $(cat jobs-err.txt)"
+"$model" --files-from missing-list.txt >out.txt 2>err.txt
+[ $? -eq 2 ] || fail "a list that cannot be read must give exit status 2"
+
 "$model" >out.txt 2>err.txt
 [ $? -eq 2 ] || fail "no arguments must give exit status 2"
 [ -s out.txt ] && fail "a usage error printed on stdout"

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "tools/cff-model/memoryLimit.h"
 #include "tools/report/checkCaseFile.h"
 #include "tools/report/classifyError.h"
+#include "tools/report/describeCaseFile.h"
 #include "tools/report/printable.h"
 
 namespace cffmodel {
@@ -63,10 +65,23 @@ cffreport::CaseError classify(const std::string& fileName, const std::exception_
     return cffreport::classifyError(fileName, error);
 }
 
+// cffreport::checkCaseFile, with the way to read a directory's case files
+// where the file is a directory.
+void checkNamedFile(const std::string& fileName) {
+    try {
+        cffreport::checkCaseFile(fileName);
+    } catch (const cffreport::CaseError& e) {
+        if (e.errorNumber() != EISDIR) throw;
+        const cffreport::CaseError hinted =
+            caseError(e.kind(), fileName, "is a directory, not a case file (-r reads the *.h5 files below it)");
+        throw cffreport::CaseError(hinted.kind(), hinted.what(), {}, EISDIR);
+    }
+}
+
 }  // namespace
 
 void CaseReader::checkCandidate(const std::string& fileName) {
-    cffreport::checkCaseFile(fileName);
+    checkNamedFile(fileName);
     // The reader goes by the name; a file that is HDF5 under another name is
     // read all the same, anything else is no case file at all.
     if (!builder_.isSupportedFile(fileName) && !cffreport::opensAsCaseFile(fileName)) {
@@ -116,6 +131,11 @@ std::string CaseReader::modelSettings(const std::string& fileName) {
         throw classify(fileName, std::current_exception());
     }
     return text;
+}
+
+std::string CaseReader::description(const std::string& fileName) {
+    checkNamedFile(fileName);
+    return cffreport::describeCaseFile(fileName).dump(2, ' ', false) + '\n';
 }
 
 }  // namespace cffmodel

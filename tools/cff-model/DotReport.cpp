@@ -1,5 +1,6 @@
 #include "tools/cff-model/DotReport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -14,8 +15,8 @@ using gtm::host::CollectedModel;
 using gtm::host::CollectedZone;
 
 // Node names: "<file number> cell <id>", unique across the clusters.
-std::string node(std::size_t file, const char* kind, std::int32_t id) {
-    return "\"" + std::to_string(file) + " " + kind + " " + std::to_string(id) + "\"";
+std::string node(const std::string& file, const char* kind, std::int32_t id) {
+    return "\"" + file + " " + kind + " " + std::to_string(id) + "\"";
 }
 
 // "name\ntype (id)", the label of a zone; a zone the reader did not report is
@@ -64,9 +65,23 @@ DotGraph::DotGraph(std::ostream& out) : out_(out) {
 void DotGraph::finish() { out_ << "}\n"; }
 
 void DotGraph::addFile(const std::string& fileName, const CollectedModel& model) {
-    const std::size_t file = files_++;
-    const auto cellNode = [file](std::int32_t id) { return node(file, "cell", id); };
-    const auto faceNode = [file](std::int32_t id) { return node(file, "face", id); };
+    writeDotCluster(out_, std::to_string(files_++), fileName, model);
+}
+
+void DotGraph::addCluster(std::string_view cluster) {
+    const std::string number = std::to_string(files_++);
+    for (std::size_t at = 0; at < cluster.size();) {
+        const std::size_t mark = std::min(cluster.find(kClusterNumberMark, at), cluster.size());
+        out_.write(cluster.data() + at, static_cast<std::streamsize>(mark - at));
+        if (mark < cluster.size()) out_ << number;
+        at = mark + 1;
+    }
+}
+
+void writeDotCluster(std::ostream& out, const std::string& file, const std::string& fileName,
+                     const CollectedModel& model) {
+    const auto cellNode = [&file](std::int32_t id) { return node(file, "cell", id); };
+    const auto faceNode = [&file](std::int32_t id) { return node(file, "face", id); };
     std::map<std::int32_t, const CollectedZone*> faces;
     std::map<std::int32_t, const CollectedZone*> cells;
     std::vector<std::int32_t> faceOrder;
@@ -91,7 +106,6 @@ void DotGraph::addFile(const std::string& fileName, const CollectedModel& model)
         return it == faces.end() ? nullptr : it->second;
     };
 
-    std::ostream& out = out_;
     out << "  subgraph \"cluster_" << file << "\" {\n";
     out << "    label=\"" << dotQuoted(fileName) << "\";\n";
     out << "    labelloc=t;\n";

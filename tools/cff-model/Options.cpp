@@ -8,6 +8,40 @@
 
 namespace cffmodel {
 
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+
+void addFileOptions(CLI::App& app, Options& options) {
+    const std::string files = "Case files";
+    app.add_option("case-files", options.files, "Case files (*.h5); with -r also directories")
+        ->type_name("CASE.h5")
+        ->group(files);
+    // One list per --files-from: a following case file is never taken for a
+    // second list.
+    auto* filesFrom =
+        app.add_option("--files-from", options.fileLists,
+                       "Also the case files named in FILE, one a line (- for standard input); may be repeated")
+            ->type_name("FILE")
+            ->allow_extra_args(false)
+            ->group(files);
+    app.add_flag("-0,--null", options.nullSeparated,
+                 "The --files-from lists hold names ended by NUL bytes (find -print0), not by line breaks")
+        ->needs(filesFrom)
+        ->group(files);
+    app.add_flag("-r,--recursive", options.recursive,
+                 "A directory named stands for every *.h5 file below it, in byte order of the path")
+        ->group(files);
+}
+
+}  // namespace
+
+void reportUsageError(std::ostream& err, const std::string& what) {
+    // CLI11's own text spans lines and has a code per kind of error; the
+    // tool promises one line and one status.
+    err << "cff-model: " << cffreport::printable(what) << " (see cff-model --help)\n";
+}
+
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"Prints the location model of CFF case files, as the CFF plug-in reads it.", "cff-model"};
     app.set_version_flag("--version", std::string("cff-model ") + CFF_VERSION, "Print the version and exit");
@@ -39,26 +73,31 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     summaryFlag->excludes(dotFlag, settingsFlag, descriptionFlag);
     dotFlag->excludes(settingsFlag, descriptionFlag);
     settingsFlag->excludes(descriptionFlag);
+    addFileOptions(app, options);
+    app.add_option("-j,--jobs", options.jobs,
+                   "Processes that read the files (default 1; 0: one per core); the output stays in the order of "
+                   "the files")
+        ->check(CLI::Range(0U, kMostJobs))
+        ->type_name("N")
+        ->group("Running");
     app.add_option("--plugin", options.pluginPath,
                    "The plug-in file (default: " CFF_PLUGIN_RELATIVE_PATH " from the executable's folder)")
-        ->group("Plug-in")
+        ->group("Running")
         ->type_name("PATH");
-    addMemoryLimitOption(app, options.memoryLimit);
-    app.add_option("case-files", options.files, "Case files (*.h5)")->required()->type_name("CASE.h5");
+    addMemoryLimitOption(app, options.memoryLimit)->group("Running");
 
     // CLI11 takes a vector in reverse order, last argument first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
-        if (description && options.files.size() != 1) {
-            throw CLI::ValidationError("--description", "takes exactly one case file");
-        }
     } catch (const CLI::Success& e) {
         return {std::nullopt, app.exit(e, out, err) == 0 ? cfftools::kExitSuccess : cfftools::kExitUsage};
     } catch (const CLI::ParseError& e) {
-        // CLI11's own text spans lines and has a code per kind of error; the
-        // tool promises one line and one status.
-        err << "cff-model: " << cffreport::printable(e.what()) << " (see cff-model --help)\n";
+        reportUsageError(err, e.what());
+        return {std::nullopt, cfftools::kExitUsage};
+    }
+    if (options.files.empty() && options.fileLists.empty()) {
+        reportUsageError(err, "no case file given: name case files, or lists of them with --files-from");
         return {std::nullopt, cfftools::kExitUsage};
     }
 

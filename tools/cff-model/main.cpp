@@ -6,6 +6,7 @@
 #include "tools/cff-model/lzfFilter.h"
 #include "tools/cff-model/memoryLimit.h"
 #include "tools/cff-model/run.h"
+#include "tools/cff-model/serveAsWorker.h"
 
 int main(int argc, char** argv) {
     // Every case file is closed before run() returns; what HDF5 could still
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
     zelvor::skipHdf5TeardownAtExit();
     cffmodel::enableMemoryLimit();
     cffmodel::provideLzfDecoder();
-    return cffmodel::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (cffmodel::isWorkerCall(args)) return cffmodel::serveAsWorker(args);
+    return cffmodel::run(args, std::cout, std::cerr);
 }

@@ -66,16 +66,18 @@ std::optional<std::uint64_t> parseSize(const std::string& text) {
 
 }  // namespace
 
-void addMemoryLimitOption(CLI::App& app, std::optional<std::uint64_t>& limit) {
-    app.add_option_function<std::string>(
-           "--memory-limit",
-           [&limit](const std::string& text) {
-               const std::optional<std::uint64_t> bytes = parseSize(text);
-               if (!bytes) throw CLI::ValidationError("--memory-limit", "expected a size such as 8G, 512M or 0");
-               limit = bytes;
-           },
-           "Largest address space the tool may take (K, M, G, T units; 0: no limit; default: the larger of 4G "
-           "and 1,100 x the largest file + 1G)")
+CLI::Option* addMemoryLimitOption(CLI::App& app, std::optional<std::uint64_t>& limit) {
+    return app
+        .add_option_function<std::string>(
+            "--memory-limit",
+            [&limit](const std::string& text) {
+                const std::optional<std::uint64_t> bytes = parseSize(text);
+                if (!bytes) throw CLI::ValidationError("--memory-limit", "expected a size such as 8G, 512M or 0");
+                limit = bytes;
+            },
+            "Largest address space of a process that reads, with --jobs each worker (K, M, G, T units; 0: no limit; "
+            "default: the larger of 4G "
+            "and 1,100 x the largest file + 1G)")
         ->type_name("SIZE");
 }
 

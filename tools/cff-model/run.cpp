@@ -1,103 +1,116 @@
 #include "tools/cff-model/run.h"
 
-#include <exception>
-#include <memory>
+#include <algorithm>
 #include <optional>
 
-#include "cff-location-model/host/PluginManager.h"
+#include "tools/cff-model/CaseList.h"
 #include "tools/cff-model/CaseReader.h"
-#include "tools/cff-model/NotACaseFile.h"
+#include "tools/cff-model/LoadedPlugin.h"
 #include "tools/cff-model/Options.h"
 #include "tools/cff-model/ReportOutput.h"
-#include "tools/cff-model/defaultPluginPath.h"
+#include "tools/cff-model/WorkerPool.h"
 #include "tools/cff-model/memoryLimit.h"
+#include "tools/cff-model/readFile.h"
+#include "tools/cff-model/readFileList.h"
 #include "tools/common/exitStatus.h"
-#include "tools/report/describeCaseFile.h"
-#include "tools/report/printable.h"
 
 namespace cffmodel {
 namespace {
 
 using cffreport::CaseError;
 
-// reader is null only for --description, which needs no plug-in.
-void reportFile(const Options& options, CaseReader* reader, const std::string& file, ReportOutput& output,
-                std::ostream& out) {
-    if (options.form == OutputForm::Description) {
-        out << cffreport::describeCaseFile(file).dump(2, ' ', false) << '\n';
-        return;
+// No file is read, for a reason said once for all (the plug-in's failure);
+// a document still lists every file with it.
+void reportNothingRead(const CaseList& list, const CaseError& why, ReportOutput& output, std::ostream& err) {
+    err << "cff-model: " << why.what() << '\n';
+    for (std::size_t file = 0; file < list.files.size(); ++file) {
+        if (const auto unlisted = list.unlisted.find(file); unlisted != list.unlisted.end()) {
+            output.failed(list.files[file], unlisted->second);
+        } else {
+            output.notRead(list.files[file], why);
+        }
     }
-    if (options.form == OutputForm::Settings) {
-        const std::string text = reader->modelSettings(file);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return;
-    }
-    output.model(file, reader->buildModel(file));
 }
 
-int reportFiles(const Options& options, gtm::IModelBuilder* builder, const std::optional<CaseError>& pluginError,
-                std::ostream& out, std::ostream& err) {
+// Every file read here, one after the other.
+void reportInProcess(const Options& options, const CaseList& list, std::uint64_t memoryLimit, ReportOutput& output,
+                     std::ostream& out, std::ostream& err) {
+    applyMemoryLimit(memoryLimit);
+    // --description reads the file through the CFF library alone.
+    std::optional<LoadedPlugin> plugin;
+    if (options.form != OutputForm::Description) plugin.emplace(options.pluginPath);
+    if (plugin && plugin->error()) {
+        reportNothingRead(list, *plugin->error(), output, err);
+        return;
+    }
     std::optional<CaseReader> reader;
-    if (builder != nullptr) reader.emplace(*builder);
-    ReportOutput output(options, out);
-    int status = cfftools::kExitSuccess;
-    // The plug-in's failure is one message, not one per file; a document
-    // still lists every file with it.
-    if (pluginError) err << "cff-model: " << pluginError->what() << '\n';
-    for (const auto& file : options.files) {
-        try {
-            if (pluginError) {
-                output.error(file, *pluginError, false);
-                status = cfftools::kExitFailure;
-                continue;
-            }
-            reportFile(options, reader ? &*reader : nullptr, file, output, out);
-        } catch (const NotACaseFile& e) {
-            err << "cff-model: warning: " << e.what() << '\n';
-            output.error(file, e, true);
-        } catch (const CaseError& e) {
-            err << "cff-model: " << e.what() << '\n';
-            output.error(file, e, false);
-            status = cfftools::kExitFailure;
+    if (plugin) reader.emplace(*plugin->builder());
+    for (std::size_t file = 0; file < list.files.size(); ++file) {
+        if (const auto unlisted = list.unlisted.find(file); unlisted != list.unlisted.end()) {
+            output.failed(list.files[file], unlisted->second);
+        } else {
+            readFile(options, reader ? &*reader : nullptr, list.files[file], output);
         }
         // What is reported stays reported should HDF5 crash on the next file.
         out.flush();
     }
-    output.finish();
-    return status;
+}
+
+// The files read by worker processes; this process never reads one itself.
+void reportByWorkers(const Options& options, unsigned jobs, const CaseList& list, std::uint64_t memoryLimit,
+                     const std::string& workerProgram, ReportOutput& output, std::ostream& out, std::ostream& err) {
+    const std::size_t toRead = list.files.size() - list.unlisted.size();
+    // One worker at least, so that a plug-in that cannot be loaded is said
+    // as one process says it, files or none.
+    const auto workers = static_cast<unsigned>(std::clamp<std::size_t>(toRead, 1, jobs));
+    WorkerPool pool(options, workerProgram, workers, memoryLimit);
+    if (pool.cannotRead()) {
+        reportNothingRead(list, *pool.cannotRead(), output, err);
+        return;
+    }
+    pool.report(list, output, out);
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return runStartingWorkersFrom("/proc/self/exe", args, out, err);
+}
+
+int runStartingWorkersFrom(const std::string& workerProgram, const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
     const auto commandLine = parseCommandLine(args, out, err);
     if (!commandLine.options) return commandLine.exitStatus;
     const Options& options = *commandLine.options;
 
-    applyMemoryLimit(options.memoryLimit.value_or(defaultMemoryLimit(options.files)));
-    std::unique_ptr<gtm::host::PluginManager> manager;
-    gtm::host::ModelBuilderPtr builder;
-    std::optional<CaseError> pluginError;
-    // --description reads the file through the CFF library alone.
-    if (options.form != OutputForm::Description) {
-        try {
-            manager = std::make_unique<gtm::host::PluginManager>(options.pluginPath.empty() ? defaultPluginPath()
-                                                                                            : options.pluginPath);
-            builder = manager->createModelBuilder("CFF");
-        } catch (const std::exception& e) {
-            pluginError = CaseError(cffreport::ErrorKind::Plugin, cffreport::printable(e.what()));
-        }
+    CaseList list;
+    try {
+        list = listCaseFiles(options);
+    } catch (const FileListError& e) {
+        err << "cff-model: " << e.what() << '\n';
+        return cfftools::kExitUsage;
     }
-    const int status = reportFiles(options, builder.get(), pluginError, out, err);
-    builder.reset();
-    manager.reset();
+    if (options.form == OutputForm::Description && list.files.size() != 1) {
+        reportUsageError(err, "--description: takes exactly one case file");
+        return cfftools::kExitUsage;
+    }
+
+    const std::uint64_t memoryLimit = options.memoryLimit.value_or(defaultMemoryLimit(list.files));
+    const unsigned jobs = options.jobs == 0 ? processorCount() : options.jobs;
+    ReportOutput output(options, out, err);
+    if (jobs == 1) {
+        reportInProcess(options, list, memoryLimit, output, out, err);
+    } else {
+        reportByWorkers(options, jobs, list, memoryLimit, workerProgram, output, out, err);
+    }
+    output.finish();
 
     out.flush();
     if (!out) {
         err << "cff-model: cannot write the output\n";
         return cfftools::kExitFailure;
     }
-    return status;
+    return output.exitStatus();
 }
 
 }  // namespace cffmodel

@@ -8,23 +8,23 @@ JsonDocument::JsonDocument(std::ostream& out) : out_(out) {
     out_ << "{\n  \"version\": " << kVersion << ",\n  \"files\": [";
 }
 
-void JsonDocument::startEntry() {
+void JsonDocument::beginEntry() {
     out_ << (first_ ? "\n    " : ",\n    ");
     first_ = false;
 }
 
 void JsonDocument::addModel(const std::string& fileName, const gtm::host::CollectedModel& model) {
-    startEntry();
+    beginEntry();
     writeModelJson(out_, fileName, model, "    ");
 }
 
 void JsonDocument::addSummary(const std::string& fileName, const ModelSummary& summary) {
-    startEntry();
+    beginEntry();
     writeSummaryJson(out_, fileName, summary);
 }
 
 void JsonDocument::addError(const std::string& fileName, const CaseError& error) {
-    startEntry();
+    beginEntry();
     writeErrorJson(out_, fileName, error);
 }
 

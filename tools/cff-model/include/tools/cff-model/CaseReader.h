@@ -21,6 +21,10 @@ public:
     // The file's "Location Model" settings text; empty when the file has none.
     std::string modelSettings(const std::string& fileName);
 
+    // The file's case description as --description prints it, read through
+    // the CFF library alone.
+    static std::string description(const std::string& fileName);
+
 private:
     // The checks that come before the builder is given the file.
     void checkCandidate(const std::string& fileName);

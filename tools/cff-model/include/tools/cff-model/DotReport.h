@@ -22,6 +22,9 @@ public:
     explicit DotGraph(std::ostream& out);
 
     void addFile(const std::string& fileName, const gtm::host::CollectedModel& model);
+    // A file's cluster written ahead of its place by writeDotCluster with
+    // kClusterNumberMark for its number, which it gets here.
+    void addCluster(std::string_view cluster);
 
     // Closes the graph.
     void finish();
@@ -30,6 +33,15 @@ private:
     std::ostream& out_;
     std::size_t files_ = 0;
 };
+
+// Stands for the file's number in a cluster written before the number is
+// known (by a worker of cff-model --jobs): a control byte, which the text of
+// a cluster never holds otherwise, since every name in it is dotQuoted.
+inline constexpr char kClusterNumberMark = '\x01';
+
+// The cluster of one file, its nodes named with the file's number.
+void writeDotCluster(std::ostream& out, const std::string& number, const std::string& fileName,
+                     const gtm::host::CollectedModel& model);
 
 // text as the body of a DOT double-quoted string: printable (printable.h),
 // with backslashes, quotes and ampersands escaped so that Graphviz shows the

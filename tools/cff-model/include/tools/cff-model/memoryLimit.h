@@ -7,7 +7,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace cffmodel {
 
@@ -17,7 +18,7 @@ namespace cffmodel {
 
 // Adds --memory-limit to the command line; limit stays empty when the option
 // is not given.
-void addMemoryLimitOption(CLI::App& app, std::optional<std::uint64_t>& limit);
+CLI::Option* addMemoryLimitOption(CLI::App& app, std::optional<std::uint64_t>& limit);
 
 // The default: the larger of 4 GiB and 1,100 x the largest file plus 1 GiB,
 // the most that reading the files may take; a sparse file counts by what it

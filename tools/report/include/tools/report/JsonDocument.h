@@ -24,12 +24,14 @@ public:
     void addSummary(const std::string& fileName, const ModelSummary& summary);
     void addError(const std::string& fileName, const CaseError& error);
 
+    // Writes what separates the next entry from the one before, for an entry
+    // the caller writes itself (writeModelJson.h, ModelSummary.h).
+    void beginEntry();
+
     // Closes the files array and the document.
     void finish();
 
 private:
-    void startEntry();
-
     std::ostream& out_;
     bool first_ = true;
 };
