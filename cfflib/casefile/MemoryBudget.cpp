@@ -65,8 +65,6 @@ TextCost columnTextCost(std::uint64_t rows, std::uint64_t pointerBytes) noexcept
     return {2, textReadBytes(rows, pointerBytes)};
 }
 
-TextCost parsedTextCost(std::uint64_t copies, std::uint64_t chunkBytes) noexcept {
-    return {copies, chunkBytes};
-}
+TextCost parsedTextCost(std::uint64_t copies, std::uint64_t chunkBytes) noexcept { return {copies, chunkBytes}; }
 
 }  // namespace zelvor
