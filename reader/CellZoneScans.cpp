@@ -45,8 +45,7 @@ void collectRecord69Zone(const std::string& text, MarkedZoneSet& zones) {
     // Record 69 begins with its "(": the first token carries it.
     std::size_t count = 0;
     std::string_view third;
-    std::string joined;
-    forEachToken(view.substr(open, close - open), kFieldSets, false, joined, [&](std::string_view token) {
+    forEachToken(view.substr(open, close - open), kFieldSets, false, [&](std::string_view token) {
         if (count++ == 2) {
             third = token;
         }
@@ -62,7 +61,6 @@ void collectDualCellZones(const std::string& text, MarkedZoneSet& zones) {
         return;
     }
     const std::string_view view = text;
-    std::string joined;
     // Each segment runs up to the next ")"; the group is what follows its
     // first "(". A segment without "(", or no further ")", ends the setting.
     // Groups are converted as they are found rather than all collected
@@ -80,7 +78,7 @@ void collectDualCellZones(const std::string& text, MarkedZoneSet& zones) {
             return;
         }
         bool named = false;  // the first token names the group
-        forEachToken(segment.substr(open + 1), kFieldSets, false, joined, [&](std::string_view token) {
+        forEachToken(segment.substr(open + 1), kFieldSets, false, [&](std::string_view token) {
             if (named) {
                 zones.insert(parseZoneId(token));
             }

@@ -6,11 +6,8 @@
 #include "readSignedDecimal.h"
 
 namespace gtm::import {
-namespace {
 
-// Skips white space from pos, then takes the bytes up to the next white space,
-// ")" or the end; leaves pos after them.
-inline std::string_view readWord(std::string_view text, std::size_t& pos) {
+std::string_view readWord(std::string_view text, std::size_t& pos) {
     while (pos < text.size() && isWhiteSpace(text[pos])) {
         ++pos;
     }
@@ -20,8 +17,6 @@ inline std::string_view readWord(std::string_view text, std::size_t& pos) {
     }
     return text.substr(begin, pos - begin);
 }
-
-}  // namespace
 
 std::optional<ThreadRecord> readThreadRecord(std::string_view text) {
     const SignedDecimal number = readSignedDecimal(text);

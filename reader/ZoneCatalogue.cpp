@@ -12,68 +12,47 @@ namespace {
 
 constexpr std::string_view kThreadOpener = "(39 (";
 
-// The first "(39 (" at or after from. It is found by its "9", the byte of it
-// that settings text holds least often ("(" opens and " " separates every
-// setting), and then compared whole; each "9" is looked at once.
-std::size_t findThreadOpener(std::string_view text, std::size_t from) {
-    constexpr std::size_t kNineAt = 2;
-    for (std::size_t nine = text.find('9', from + kNineAt); nine != std::string_view::npos;
-         nine = text.find('9', nine + 1)) {
-        if (text.substr(nine - kNineAt).starts_with(kThreadOpener)) {
-            return nine - kNineAt;
-        }
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
-void ZoneCatalogue::add(std::int32_t id, std::size_t type, std::size_t name) {
-    const std::size_t distance = name - type;
-    if (distance >= kFarName) {
-        farNames_.emplace_back(type, name);
-    }
-    records_.add(Record{type, static_cast<std::uint32_t>(std::min<std::size_t>(distance, kFarName)), id});
-}
-
-std::string_view ZoneCatalogue::wordAt(std::size_t offset) const {
-    // Every stored place lies inside a record's body, before its ")", so the
-    // word ends inside the text.
-    std::size_t end = offset;
-    while (!kWordEnds.contains(text_[end])) {
-        ++end;
-    }
-    return text_.substr(offset, end - offset);
-}
-
-ZoneCatalogue::Entry ZoneCatalogue::entryOf(const Record& record) const {
-    std::uint64_t name = record.type + record.nameDistance;
-    if (record.nameDistance == kFarName) {
-        const auto far = std::lower_bound(farNames_.begin(), farNames_.end(), record.type,
-                                          [](const auto& place, std::uint64_t type) { return place.first < type; });
-        name = far->second;
-    }
-    return {wordAt(static_cast<std::size_t>(name)), wordAt(static_cast<std::size_t>(record.type))};
-}
-
-std::optional<ZoneCatalogue::Entry> ZoneCatalogue::find(std::int32_t id) const {
+const ZoneCatalogue::Record* ZoneCatalogue::recordOf(std::int32_t id) const {
     const BlockVector<Record>& records = records_.values();
     if (records.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
     // Ids numbered without gaps from the first one, as solvers number zones,
     // lie at the place their id gives; other ids are searched for.
     const std::int64_t place = std::int64_t{id} - records[0].id;
     if (place >= 0 && place < static_cast<std::int64_t>(records.size()) &&
         records[static_cast<std::size_t>(place)].id == id) {
-        return entryOf(records[static_cast<std::size_t>(place)]);
+        return &records[static_cast<std::size_t>(place)];
     }
     const auto found = std::lower_bound(records.begin(), records.end(), id,
                                         [](const Record& record, std::int32_t key) { return record.id < key; });
-    if (found == records.end() || found->id != id) {
-        return std::nullopt;
+    return found == records.end() || found->id != id ? nullptr : &*found;
+}
+
+ZoneCatalogue::Entry ZoneCatalogue::entryOf(const Record& record) const {
+    // The words as the record's reading found them: the name is the word
+    // after the type, and there is none without a type.
+    auto pos = static_cast<std::size_t>(record.type);
+    const std::string_view type = readWord(text_, pos);
+    return {type.empty() ? type : readWord(text_, pos), type};
+}
+
+std::optional<ZoneCatalogue::Entry> ZoneCatalogue::find(std::int32_t id) const {
+    const Record* record = recordOf(id);
+    return record == nullptr ? std::nullopt : std::optional<Entry>(entryOf(*record));
+}
+
+bool ZoneCatalogue::hasType(std::int32_t id, std::string_view type) const {
+    const Record* record = recordOf(id);
+    if (record == nullptr) {
+        return false;
     }
-    return entryOf(*found);
+    // The stored type begins right at its place and ends at a word's end.
+    const std::string_view rest = text_.substr(static_cast<std::size_t>(record->type));
+    return !type.empty() && rest.starts_with(type) &&
+           (rest.size() == type.size() || kWordEnds.contains(rest[type.size()]));
 }
 
 ZoneCatalogue buildZoneCatalogue(std::string_view text) {
@@ -82,15 +61,14 @@ ZoneCatalogue buildZoneCatalogue(std::string_view text) {
     // one; the scan ends at the first opener whose body has none. The record
     // is read up to that ")", wherever it is, without looking for it first.
     const std::size_t lastClose = text.rfind(')');
-    for (std::size_t opener = findThreadOpener(text, 0); opener != std::string_view::npos;
-         opener = findThreadOpener(text, opener + kThreadOpener.size())) {
+    for (std::size_t opener = text.find(kThreadOpener); opener != std::string_view::npos;
+         opener = text.find(kThreadOpener, opener + kThreadOpener.size())) {
         const std::size_t body = opener + kThreadOpener.size();
         if (lastClose == std::string_view::npos || body > lastClose) {
             break;
         }
         if (const auto record = readThreadRecord(text.substr(body))) {
-            catalogue.add(record->id, static_cast<std::size_t>(record->type.data() - text.data()),
-                          static_cast<std::size_t>(record->name.data() - text.data()));
+            catalogue.records_.add({static_cast<std::uint64_t>(record->type.data() - text.data()), record->id});
         }
     }
     catalogue.records_.compact();

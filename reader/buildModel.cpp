@@ -40,8 +40,6 @@ struct Scratch {
     std::string name;
     std::string type;
     std::vector<std::int32_t> side;
-    std::string partnerName;
-    std::string partnerType;
 };
 
 void listZones(CffBase& provider, CffZoneClass zoneClass, std::vector<std::int32_t>& ids) {
@@ -126,12 +124,11 @@ void reportLinksAndPairs(CffBase& provider, const ZoneCatalogue& catalogue, Scra
         reportSide(provider, id, 1, scratch, sink);
         const std::int32_t partner = faceZoneInfo(provider, id, CffFaceZoneInfoType::PartnerZone);
         // A pair is reported once, from the zone with the smaller id.
+        // The partner's type is compared where it lies in the settings
+        // text: a copy per pair would cost the stored word's length for every
+        // face zone that names the partner.
         if (partner > id) {
-            scratch.partnerName.clear();
-            scratch.partnerType.clear();
-            const bool periodic = lookupZone(catalogue, partner, scratch.partnerName, scratch.partnerType) &&
-                                  scratch.partnerType == kPeriodicType;
-            sink.addZonePair(partner, id, periodic);
+            sink.addZonePair(partner, id, catalogue.hasType(partner, kPeriodicType));
         }
     }
 }

@@ -50,12 +50,13 @@ constexpr std::string_view strippedRight(std::string_view text, const ByteSet& s
 // byte; a terminator there ends the split. A quoted piece runs from a quote
 // byte to the next occurrence of that byte (or the end), without the quotes.
 // With keepEmpty false, pieces that touch without a delimiter between them
-// form one token, which is put together in joined; otherwise a token is one
-// piece, a view into input. With keepEmpty true tokens that are empty after
-// stripping are visited too. Each byte is looked at a bounded number of
-// times, so the split is linear in the input; joined holds at most one token.
+// form one token, which is put together in a string of its own (holding at
+// most one token); otherwise a token is one piece, a view into input. With
+// keepEmpty true tokens that are empty after stripping are visited too. Each
+// byte is looked at a bounded number of times, so the split is linear in the
+// input.
 template <typename Visit>
-void forEachToken(std::string_view input, const TokenSets& sets, bool keepEmpty, std::string& joined, Visit&& visit) {
+void forEachToken(std::string_view input, const TokenSets& sets, bool keepEmpty, Visit&& visit) {
     constexpr std::size_t kNoPosition = std::string_view::npos;
     const auto firstNotDelimiter = [&](std::size_t from) {
         while (from < input.size() && sets.delimiters.contains(input[from])) {
@@ -65,7 +66,7 @@ void forEachToken(std::string_view input, const TokenSets& sets, bool keepEmpty,
     };
 
     std::size_t start = firstNotDelimiter(0);
-    joined.clear();
+    std::string joined;
     bool joining = false;  // the token so far is in joined
     while (start != kNoPosition) {
         std::string_view piece;

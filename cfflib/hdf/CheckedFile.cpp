@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace zelvor::hdf {
@@ -17,6 +18,22 @@ bool readAt(const CheckedFile& file, std::uint64_t offset, unsigned char* into, 
         done += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+std::optional<std::uint64_t> hdf5SignatureAt(const CheckedFile& file, bool& readFailed) {
+    constexpr unsigned char kSignature[] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    readFailed = false;
+    unsigned char bytes[sizeof kSignature];
+    for (std::uint64_t at = 0; at + sizeof bytes <= file.fileBytes; at = at == 0 ? 512 : 2 * at) {
+        if (!readAt(file, at, bytes, sizeof bytes)) {
+            readFailed = true;
+            return std::nullopt;
+        }
+        if (std::memcmp(bytes, kSignature, sizeof bytes) == 0) {
+            return at;
+        }
+    }
+    return std::nullopt;
 }
 
 std::uint64_t littleEndian(const unsigned char* bytes, unsigned width) {

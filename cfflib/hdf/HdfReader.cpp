@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cfflib/hdf/HdfError.h"
 #include "cfflib/hdf/HdfErrorScope.h"
@@ -106,16 +107,28 @@ CheckedFile checkedFileOf(const HdfId& file, int descriptor, const DescriptorRea
 
 std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, int descriptor, OpenRefusal* refusal) {
     // The object headers HDF5 loads while it opens the file are checked as
-    // every other before HDF5 opens them (objectHeaderCheck.h).
+    // every other before HDF5 opens them (objectHeaderCheck.h), and the
+    // heaps it reads meanwhile with the superblock's widths.
+    std::optional<Superblock> superblock;
     struct stat status {};
     if (::fstat(descriptor, &status) == 0) {
-        if (std::optional<OpenHeaderFault> fault =
-                openHeaderFault(descriptor, static_cast<std::uint64_t>(status.st_size))) {
+        superblock = readSuperblock(descriptor, static_cast<std::uint64_t>(status.st_size));
+    }
+    if (superblock) {
+        if (std::optional<OpenHeaderFault> fault = openHeaderFault(*superblock)) {
             throw HdfReadRefused({std::move(fault->where), std::move(fault->problem)});
         }
     }
+    const auto freshReads = [&] {
+        auto reads = std::make_shared<DescriptorReads>();
+        if (superblock) {
+            reads->lengthBytes = superblock->file.lengthBytes;
+            reads->addressBytes = superblock->file.addressBytes;
+        }
+        return reads;
+    };
     std::string reason;
-    DescriptorAccess access{descriptor, false, std::make_shared<DescriptorReads>()};
+    DescriptorAccess access{descriptor, false, freshReads()};
     HdfId file = openReadOnly(path, descriptorAccessList(access), reason);
     // What another open of the file in this process (a host's, through HDF5)
     // can stand in the way of; the first refusal stays the one reported.
@@ -125,7 +138,7 @@ std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, int descript
     if (access.reads->lockHeld && refusedBesideTheHost()) {
         // The host's lock for writing excludes the shared lock of a read,
         // and keeps every other writer out just as well.
-        access = {descriptor, true, std::make_shared<DescriptorReads>()};
+        access = {descriptor, true, freshReads()};
         std::string retryReason;
         file = openReadOnly(path, descriptorAccessList(access), retryReason);
     }
@@ -186,13 +199,15 @@ std::unique_ptr<HdfReader> HdfReader::open(const std::string& path, OpenRefusal*
 }
 
 void HdfReader::fail(const std::string& what) const {
-    if (reads_->outOfMemory) {
+    // What the driver noted belongs to this failure only: a later one, of a
+    // provider that goes on reading the file, is reported for itself.
+    if (std::exchange(reads_->outOfMemory, false)) {
         H5Eclear2(H5E_DEFAULT);
         throw std::bad_alloc();
     }
-    if (reads_->refusal) {
+    if (std::optional<ReadRefusal> refusal = std::exchange(reads_->refusal, std::nullopt)) {
         H5Eclear2(H5E_DEFAULT);
-        throw HdfReadRefused(*reads_->refusal);
+        throw HdfReadRefused(std::move(*refusal));
     }
     throwHdfFailure(what);
 }

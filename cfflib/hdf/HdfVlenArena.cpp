@@ -15,9 +15,12 @@ constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
 bool HdfVlenArena::install(hid_t dxpl) { return H5Pset_vlen_mem_manager(dxpl, &allocate, this, &release, this) >= 0; }
 
 void* HdfVlenArena::allocate(std::size_t bytes, void* self) noexcept {
+    auto& arena = *static_cast<HdfVlenArena*>(self);
     try {
-        return static_cast<HdfVlenArena*>(self)->take(bytes);
+        return arena.take(bytes);
     } catch (...) {
+        // Only allocations throw here.
+        arena.outOfMemory_ = true;
         return nullptr;
     }
 }

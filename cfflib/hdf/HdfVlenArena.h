@@ -36,6 +36,8 @@ public:
     // What HDF5 asked for, the refused request included.
     std::uint64_t claimed() const noexcept { return claimed_; }
     bool refused() const noexcept { return refused_; }
+    // A request failed for want of memory, not because of the limit.
+    bool outOfMemory() const noexcept { return outOfMemory_; }
 
 private:
     // Called from inside HDF5: no exception may leave it; null fails the read.
@@ -48,6 +50,7 @@ private:
     std::uint64_t limit_;
     std::uint64_t claimed_ = 0;
     bool refused_ = false;
+    bool outOfMemory_ = false;
     std::string* target_ = nullptr;  // cleared once it holds a text
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* at_ = nullptr;  // free room of the last block

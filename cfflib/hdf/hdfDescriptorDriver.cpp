@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cfflib/hdf/HdfError.h"
+#include "cfflib/hdf/hdfFileAccess.h"
 #include "cfflib/hdf/localHeapCheck.h"
 
 namespace zelvor::hdf {
@@ -177,7 +178,7 @@ herr_t readBytes(H5FD_t* file, H5FD_mem_t type, hid_t, haddr_t at, size_t size, 
                                        reads.addressBytes};
             if (std::optional<ReadRefusal> refusal = localHeapFault(heapFile, at, {into, size})) {
                 pushError(H5E_IO, H5E_READERROR, "%s: %s", refusal->where.c_str(), refusal->problem.c_str());
-                if (!reads.refusal) reads.refusal = std::move(refusal);
+                reads.refusal = std::move(refusal);
                 return -1;
             }
         } catch (...) {
@@ -246,13 +247,7 @@ H5FD_class_t driverClass() {
 
 HdfId descriptorAccessList(const DescriptorAccess& access) {
     static const H5FD_class_t kDriver = driverClass();
-    HdfId fapl = HdfId::propertyList(H5Pcreate(H5P_FILE_ACCESS));
-    hbool_t locking = true;
-    hbool_t ignoreDisabledLocks = true;
-    if (!fapl.valid() || H5Pget_file_locking(fapl.get(), &locking, &ignoreDisabledLocks) < 0 ||
-        H5Pset_file_locking(fapl.get(), locking, true) < 0) {
-        throwHdfFailure("preparing a file-access list");
-    }
+    HdfId fapl = fileAccessList();
     const hid_t driver = H5FDregister(&kDriver);
     if (driver < 0) {
         throwHdfFailure("registering the case-file driver");

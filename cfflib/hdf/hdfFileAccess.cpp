@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cfflib/hdf/CheckedFile.h"
 #include "cfflib/hdf/HdfError.h"
 
 namespace zelvor::hdf {
@@ -28,8 +29,6 @@ std::string openFileName(hid_t file) {
     name.resize(static_cast<std::size_t>(length));
     return name;
 }
-
-constexpr std::string_view kSignature = "\x89HDF\r\n\x1a\n";
 
 }  // namespace
 
@@ -87,21 +86,13 @@ std::optional<bool> hasHdf5Signature(int descriptor) {
     if (::fstat(descriptor, &status) != 0) {
         return std::nullopt;
     }
-    const auto fileBytes = static_cast<std::uint64_t>(status.st_size);
-    char bytes[kSignature.size()];
-    for (std::uint64_t at = 0; at + sizeof bytes <= fileBytes; at = at == 0 ? 512 : 2 * at) {
-        ssize_t got = -1;
-        do {
-            got = ::pread(descriptor, bytes, sizeof bytes, static_cast<off_t>(at));
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == sizeof bytes && std::memcmp(bytes, kSignature.data(), sizeof bytes) == 0) {
-            return true;
-        }
+    const CheckedFile file{descriptor, static_cast<std::uint64_t>(status.st_size)};
+    bool readFailed = false;
+    const bool found = hdf5SignatureAt(file, readFailed).has_value();
+    if (readFailed) {
+        return std::nullopt;
     }
-    return false;
+    return found;
 }
 
 }  // namespace zelvor::hdf

@@ -1,6 +1,7 @@
 #include "hdfVlenStrings.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "HdfVlenArena.h"
@@ -26,6 +27,9 @@ void readThroughArena(const HdfId& dataset, const DatasetInfo& info, HdfVlenAren
         readWhole(dataset, memoryType.get(), dxpl.get(), pointers);
     } catch (const HdfError&) {
         limit.claimed = arena.claimed();
+        if (arena.outOfMemory()) {
+            throw std::bad_alloc();
+        }
         if (arena.refused()) {
             throw VlenLimitExceeded(arena.claimed());
         }

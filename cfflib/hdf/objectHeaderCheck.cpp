@@ -124,20 +124,17 @@ std::optional<std::string> objectHeaderFault(const CheckedFile& file, std::uint6
     return std::nullopt;
 }
 
-std::optional<OpenHeaderFault> openHeaderFault(int descriptor, std::uint64_t fileBytes) {
-    constexpr unsigned char kSignature[] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
-    // HDF5 looks for its signature at 0, 512, 1024, 2048 and so on; the
-    // superblock that follows is at most this long up to the fields read.
+std::optional<Superblock> readSuperblock(int descriptor, std::uint64_t fileBytes) {
+    Superblock superblock;
+    CheckedFile& file = superblock.file;
+    file = {descriptor, fileBytes, 0, 8, 8};
+    bool readFailed = false;
+    const std::optional<std::uint64_t> at = hdf5SignatureAt(file, readFailed);
+    if (!at) return std::nullopt;
+    // The superblock is at most this long up to the fields read.
     unsigned char block[12 + 6 * kMostFieldBytes + 8] = {};
-    CheckedFile file{descriptor, fileBytes, 0, 8, 8};
-    std::uint64_t at = 0;
-    for (;; at = at == 0 ? 512 : 2 * at) {
-        if (at + sizeof kSignature > fileBytes) return std::nullopt;
-        if (!readAt(file, at, block, sizeof kSignature)) return std::nullopt;
-        if (std::memcmp(block, kSignature, sizeof kSignature) == 0) break;
-    }
-    const auto blockBytes = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, fileBytes - at));
-    if (blockBytes < 16 || !readAt(file, at, block, blockBytes)) return std::nullopt;
+    const auto blockBytes = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, fileBytes - *at));
+    if (blockBytes < 16 || !readAt(file, *at, block, blockBytes)) return std::nullopt;
     const unsigned version = block[8];
     // Versions 0 and 1: the widths at bytes 13 and 14, then four addresses
     // (base, free space, end of allocation, driver information) from byte 24
@@ -161,24 +158,35 @@ std::optional<OpenHeaderFault> openHeaderFault(int descriptor, std::uint64_t fil
     if (width == 0 || width > kMostFieldBytes || file.lengthBytes == 0 || file.lengthBytes > kMostFieldBytes) {
         return std::nullopt;
     }
+    const std::uint64_t undefined = width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
     const auto address = [&](std::size_t index) -> std::optional<std::uint64_t> {
         const std::size_t from = addresses + index * width;
         if (from + width > blockBytes) return std::nullopt;
-        return littleEndian(block + from, width);
+        const std::uint64_t value = littleEndian(block + from, width);
+        return value == undefined ? std::nullopt : std::optional<std::uint64_t>(value);
     };
-    file.base = at;
+    file.base = *at;
     const std::optional<std::uint64_t> allocated = address(2);
-    if (allocated && *allocated < fileBytes - at) file.fileBytes = at + *allocated;
-    const std::uint64_t undefined = width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
-    const std::optional<std::uint64_t> root = address(version <= 1 ? 5 : 3);
-    const std::optional<std::uint64_t> extension = version <= 1 ? std::nullopt : address(1);
-    for (const auto& [where, header] : {std::pair{"the superblock's extension", extension}, std::pair{"/", root}}) {
-        if (!header || *header == undefined) continue;
-        if (std::optional<std::string> problem = objectHeaderFault(file, *header)) {
+    if (allocated && *allocated < fileBytes - *at) file.fileBytes = *at + *allocated;
+    superblock.root = address(version <= 1 ? 5 : 3);
+    if (version > 1) superblock.extension = address(1);
+    return superblock;
+}
+
+std::optional<OpenHeaderFault> openHeaderFault(const Superblock& superblock) {
+    for (const auto& [where, header] :
+         {std::pair{"the superblock's extension", superblock.extension}, std::pair{"/", superblock.root}}) {
+        if (!header) continue;
+        if (std::optional<std::string> problem = objectHeaderFault(superblock.file, *header)) {
             return OpenHeaderFault{where, std::move(*problem)};
         }
     }
     return std::nullopt;
+}
+
+std::optional<OpenHeaderFault> openHeaderFault(int descriptor, std::uint64_t fileBytes) {
+    const std::optional<Superblock> superblock = readSuperblock(descriptor, fileBytes);
+    return superblock ? openHeaderFault(*superblock) : std::nullopt;
 }
 
 }  // namespace zelvor::hdf

@@ -195,6 +195,26 @@ TEST(ZoneCatalogue, GeneratedRecordsGiveTheRulesCatalogue) {
     }
 }
 
+// The partner check of the build: a type is matched as the whole stored
+// word, compared where it lies, whatever follows it.
+TEST(HasType, MatchesTheWholeStoredType) {
+    const std::string text =
+        "(39 (1 periodic a)(39 (2 periodic1 b)(39 (3 Periodic c)(39 (4 periodic)(39 (5 periodic\n)(39 (6)"
+        "(39 (7 periodi g)(39 (8 periodic";
+    const ZoneCatalogue catalogue = buildZoneCatalogue(text);
+    const struct {
+        std::int32_t id;
+        bool periodic;
+    } cases[] = {{1, true}, {2, false}, {3, false}, {4, true}, {5, true}, {6, false}, {7, false}, {8, false}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(catalogue.hasType(c.id, "periodic"), c.periodic);
+        const auto entry = catalogue.find(c.id);
+        EXPECT_EQ(entry && entry->type == "periodic", c.periodic) << "the same answer as the entry's type";
+    }
+    EXPECT_FALSE(catalogue.hasType(6, "")) << "an empty type matches nothing";
+}
+
 TEST(LookupZone, CopiesAnEntryOrLeavesTheOutputsAlone) {
     const std::string text = "(39 (8 periodic shadow)(39 (9)";
     const ZoneCatalogue catalogue = buildZoneCatalogue(text);

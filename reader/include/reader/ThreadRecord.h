@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,5 +25,9 @@ struct ThreadRecord {
 // the body's end: a ")" is neither white space nor part of a number, and it
 // ends a word.
 std::optional<ThreadRecord> readThreadRecord(std::string_view text);
+
+// One word of a record: skips white space from pos, then takes the bytes up
+// to the next white space, ")" or the end of text; leaves pos after them.
+std::string_view readWord(std::string_view text, std::size_t& pos);
 
 }  // namespace gtm::import

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "reader/LatestPerKey.h"
 
@@ -20,9 +18,10 @@ namespace gtm::import {
 // "Thread Variables" settings block: an ordered map whose entries are views
 // into the text it was built from, which must outlive it.
 //
-// Each record is kept as its id and where its words lie in the text, 16
-// bytes however long the words are; a word's length is found again when the
-// entry is read, as the bytes up to white space or the record's ")". Records
+// Each record is kept as its id and where its type begins in the text, 16
+// bytes however long the words are; the type and the name after it are read
+// again from there when the entry is read, as the record's reading found
+// them (up to white space or the record's ")"). Records
 // that repeat an id are dropped as they come (LatestPerKey), so a catalogue
 // holds at most 1.25 x 16 bytes per distinct id and a few blocks, while a
 // text needs six bytes for an id ("(39 (" and a digit) and more for each of
@@ -38,6 +37,10 @@ public:
 
     // The entry of id, if the catalogue holds one.
     std::optional<Entry> find(std::int32_t id) const;
+    // Whether the catalogue holds id with exactly this type; the type is
+    // compared in place, so the check costs the length of type, however long
+    // the stored word is.
+    bool hasType(std::int32_t id, std::string_view type) const;
     std::size_t size() const noexcept { return records_.values().size(); }
     bool empty() const noexcept { return records_.values().empty(); }
 
@@ -52,15 +55,12 @@ public:
 private:
     friend ZoneCatalogue buildZoneCatalogue(std::string_view text);
 
-    // A stored record: where its type begins in the text and how far its
-    // name begins after that, or kFarName for a name 4 GiB or more after its
-    // type (only in texts that large), whose place is kept in farNames_.
+    // A stored record: where its type begins in the text (where reading
+    // stopped, for a record without words).
     struct Record {
         std::uint64_t type;
-        std::uint32_t nameDistance;
         std::int32_t id;
     };
-    static constexpr std::uint32_t kFarName = UINT32_MAX;
 
     // Type offsets follow the order of the records: a record's type lies
     // after every earlier opener, since the bytes before a type (white space,
@@ -71,13 +71,11 @@ private:
     };
 
     explicit ZoneCatalogue(std::string_view text) : text_(text) {}
-    void add(std::int32_t id, std::size_t type, std::size_t name);
+    const Record* recordOf(std::int32_t id) const;
     Entry entryOf(const Record& record) const;
-    std::string_view wordAt(std::size_t offset) const;
 
     std::string_view text_;
     LatestPerKey<Record, RecordTraits> records_;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> farNames_;  // type offset, name offset
 };
 
 // Reads every "(39 (" thread record of text: the last record of an id wins,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace zelvor::hdf {
 
@@ -21,6 +22,11 @@ inline constexpr unsigned kMostFieldBytes = 32;
 
 // Reads bytes at offset of file into into; false when they are not all there.
 bool readAt(const CheckedFile& file, std::uint64_t offset, unsigned char* into, std::size_t bytes);
+
+// Where HDF5's signature begins in file, looked for where HDF5 looks for it:
+// at byte 0, 512, 1024, 2048 and so on. Nothing when no such place holds it,
+// or when a read fails; readFailed then says which.
+std::optional<std::uint64_t> hdf5SignatureAt(const CheckedFile& file, bool& readFailed);
 
 // A little-endian field of width bytes; one that does not fit 64 bits
 // saturates, so that every bound refuses it as too large.

@@ -12,7 +12,8 @@ namespace zelvor::hdf {
 // it share. The driver writes the refusal and the lock's outcome; the reader
 // sets the widths once HDF5 has read them from the superblock.
 struct DescriptorReads {
-    // The first part of the file the driver would not hand to HDF5.
+    // The part of the file the driver last would not hand to HDF5, until the
+    // reader reports it.
     std::optional<ReadRefusal> refusal;
     // HDF5 asked for the file's lock and another open of the file holds a lock
     // that excludes it.

@@ -37,11 +37,24 @@ struct OpenHeaderFault {
     std::string problem;
 };
 
-// The same for the headers HDF5 loads inside H5Fopen, before there is a file
-// to ask about them: the root group's and the superblock extension's, found
-// through the superblock (its position, its widths, its end of allocation
-// and the two addresses are all this decodes of it). Nothing when the file
+// What the checks need of a file's superblock, which HDF5 reads inside
+// H5Fopen: where it begins (the file's base), the widths of lengths and
+// addresses, the end of allocation (as the file's end, when it comes first)
+// and the addresses of the root group's and the extension's object headers
+// (nothing when undefined). Its position, its widths, its end of allocation
+// and those two addresses are all this decodes of it. Nothing when the file
 // has no superblock this understands; HDF5 then refuses the file itself.
+struct Superblock {
+    CheckedFile file;
+    std::optional<std::uint64_t> root;
+    std::optional<std::uint64_t> extension;
+};
+std::optional<Superblock> readSuperblock(int descriptor, std::uint64_t fileBytes);
+
+// The check of the object headers HDF5 loads inside H5Fopen, before there is
+// a file to ask about them: the root group's and the superblock extension's.
+std::optional<OpenHeaderFault> openHeaderFault(const Superblock& superblock);
+// The same, from the file's own superblock.
 std::optional<OpenHeaderFault> openHeaderFault(int descriptor, std::uint64_t fileBytes);
 
 }  // namespace zelvor::hdf
