@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,44 @@ TEST(TextReadAllocations, AReadIntoALargeEnoughStringAllocatesNothing) {
 
         EXPECT_EQ(into, text);
         EXPECT_EQ(made, 0u) << "the read allocated a buffer of its own";
+    }
+}
+
+// An allocation that fails while HDF5 hands out room for variable-length
+// texts (the arena's, inside HDF5's read) is running out of memory, not a
+// damaged file: the read ends in std::bad_alloc, as every read does.
+TEST(TextReadAllocations, MemoryRunningOutInsideAVariableLengthReadIsBadAlloc) {
+    const zelvor::hdf::HdfErrorScope quiet;
+    const cfftest::TempDir dir;
+    const std::string file = dir.file("names.h5");
+    {
+        zelvor::RawCaseWriter writer(file);
+        writer.writeVariableStrings("/text", {}, {std::string(100000, 't')});
+        writer.writeVariableStrings("/names", {3}, {"inlet", "outlet", std::string(100000, 'w')});
+        writer.close();
+    }
+    const std::unique_ptr<zelvor::hdf::HdfReader> reader = zelvor::hdf::HdfReader::open(file);
+    ASSERT_NE(reader, nullptr);
+    for (const char* path : {"/text", "/names"}) {
+        SCOPED_TRACE(path);
+        const zelvor::hdf::HdfId dataset = std::move(reader->lookup(path).object);
+        const zelvor::hdf::DatasetInfo info = zelvor::hdf::describeDataset(dataset);
+        const std::size_t count = info.dims.empty() ? 1 : static_cast<std::size_t>(info.dims[0]);
+        zelvor::hdf::TextLimit limit{std::uint64_t{1} << 20, 0};
+        std::string into;
+        // The first allocation of the read: the room of the first text.
+        cfftest::FailingAllocations::failNth(1);
+        const auto read = [&] {
+            if (count == 1) {
+                zelvor::hdf::readText(dataset, info, count, limit, into);
+            } else {
+                static_cast<void>(zelvor::hdf::readStringColumn(dataset, info, count, limit));
+            }
+        };
+        EXPECT_THROW(read(), std::bad_alloc);
+        const bool failed = cfftest::FailingAllocations::failed();
+        cfftest::FailingAllocations::disarm();
+        EXPECT_TRUE(failed) << "no allocation was made to fail";
     }
 }
 

@@ -205,7 +205,8 @@ TEST(HasType, MatchesTheWholeStoredType) {
     const struct {
         std::int32_t id;
         bool periodic;
-    } cases[] = {{1, true}, {2, false}, {3, false}, {4, true}, {5, true}, {6, false}, {7, false}, {8, false}, {9, false}};
+    } cases[] = {{1, true},  {2, false}, {3, false}, {4, true}, {5, true},
+                 {6, false}, {7, false}, {8, false}, {9, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(catalogue.hasType(c.id, "periodic"), c.periodic);
