@@ -103,7 +103,7 @@ TEST_F(CffModelJobs, EveryFormPrintsTheSameWhateverTheJobs) {
         EXPECT_EQ(one.status, 1);
         EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), scans ? 6 : 5) << one.err;
         for (const std::vector<std::string>& jobs :
-             {std::vector<std::string>{"--jobs", "1"}, {"--jobs", "2"}, {"-j", "3"}, {"--jobs", "0"}}) {
+             {std::vector<std::string>{"--jobs", "2"}, {"-j", "3"}, {"--jobs", "0"}, {"--jobs", "30"}}) {
             SCOPED_TRACE(testing::PrintToString(jobs));
             const auto parallel = withPlugin(concat(concat(jobs, form), files));
             EXPECT_EQ(parallel.status, one.status);

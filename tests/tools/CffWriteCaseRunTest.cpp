@@ -180,12 +180,18 @@ TEST_F(CffWriteCaseRun, AFileThatCannotBeCreatedIsOneLine) {
         {"path through a file", dir_.file("plain/out.h5"), "cannot create the file: Not a directory"},
     };
     const auto before = entries(dir_.path());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto run = cfftest::runTool(cffwrite::run, {"--force", json, c.target});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "cff-write-case: " + c.target + ": " + c.problem + "\n");
-        EXPECT_EQ(entries(dir_.path()), before);
+    // With --force or without: an entry the writer never replaces is not a
+    // matter of --force.
+    for (const bool force : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (force ? " with --force" : ""));
+            std::vector<std::string> arguments{json, c.target};
+            if (force) arguments.insert(arguments.begin(), "--force");
+            const auto run = cfftest::runTool(cffwrite::run, arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "cff-write-case: " + c.target + ": " + c.problem + "\n");
+            EXPECT_EQ(entries(dir_.path()), before);
+        }
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir_.file("taken.h5")));
     EXPECT_TRUE(std::filesystem::is_fifo(dir_.file("pipe.h5")));

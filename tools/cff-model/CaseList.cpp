@@ -32,9 +32,10 @@ void listDirectory(const fs::path& directory, std::vector<fs::path>& pending, st
     fs::directory_iterator entry(directory, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code ignored;
-        if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) {
+        const bool isDirectory = entry->is_directory(ignored);
+        if (isDirectory && !entry->is_symlink(ignored)) {
             pending.push_back(entry->path());
-        } else if (isCaseFileName(entry->path()) && !entry->is_directory(ignored)) {
+        } else if (!isDirectory && isCaseFileName(entry->path())) {
             found.push_back({entry->path().string(), std::nullopt});
         }
     }
@@ -76,6 +77,13 @@ CaseList listCaseFiles(const Options& options) {
         for (std::string& name : readFileList(source, options.nullSeparated)) addName(options, std::move(name), list);
     }
     return list;
+}
+
+bool CaseList::reportIfUnlisted(std::size_t file, ReportSink& sink) const {
+    const auto found = unlisted.find(file);
+    if (found == unlisted.end()) return false;
+    sink.failed(files[file], found->second);
+    return true;
 }
 
 }  // namespace cffmodel

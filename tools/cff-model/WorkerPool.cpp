@@ -50,7 +50,7 @@ unsigned processorCount() {
 
 WorkerPool::WorkerPool(const Options& options, const std::string& workerProgram, unsigned count,
                        std::uint64_t memoryLimit)
-    : options_(options), workerProgram_(workerProgram), arguments_(workerArguments(options, memoryLimit)) {
+    : workerProgram_(workerProgram), arguments_(workerArguments(options, memoryLimit)) {
     workers_.resize(count);
     std::optional<std::system_error> notStarted;
     for (Worker& worker : workers_) {
@@ -269,9 +269,7 @@ void WorkerPool::dispatch(Worker& worker) {
 void WorkerPool::emitReady(ReportOutput& output) {
     while (nextToPrint_ < list_->files.size()) {
         const std::string& file = list_->files[nextToPrint_];
-        if (const auto unlisted = list_->unlisted.find(nextToPrint_); unlisted != list_->unlisted.end()) {
-            output.failed(file, unlisted->second);
-        } else {
+        if (!list_->reportIfUnlisted(nextToPrint_, output)) {
             const auto done = done_.find(nextToPrint_);
             if (done == done_.end()) return;
             replay(file, done->second, output);

@@ -50,7 +50,9 @@ WorkerProcess::WorkerProcess(const std::string& program, const std::vector<std::
     // itself would also leave the descriptor close-on-exec.
     if (theirs <= kWorkerSocket) {
         theirs = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kWorkerSocket + 1);
+        const int error = errno;
         ::close(ends[1]);
+        errno = error;
     }
     if (theirs < 0) {
         const int error = errno;

@@ -24,9 +24,7 @@ using cffreport::CaseError;
 void reportNothingRead(const CaseList& list, const CaseError& why, ReportOutput& output, std::ostream& err) {
     err << "cff-model: " << why.what() << '\n';
     for (std::size_t file = 0; file < list.files.size(); ++file) {
-        if (const auto unlisted = list.unlisted.find(file); unlisted != list.unlisted.end()) {
-            output.failed(list.files[file], unlisted->second);
-        } else {
+        if (!list.reportIfUnlisted(file, output)) {
             output.notRead(list.files[file], why);
         }
     }
@@ -46,9 +44,7 @@ void reportInProcess(const Options& options, const CaseList& list, std::uint64_t
     std::optional<CaseReader> reader;
     if (plugin) reader.emplace(*plugin->builder());
     for (std::size_t file = 0; file < list.files.size(); ++file) {
-        if (const auto unlisted = list.unlisted.find(file); unlisted != list.unlisted.end()) {
-            output.failed(list.files[file], unlisted->second);
-        } else {
+        if (!list.reportIfUnlisted(file, output)) {
             readFile(options, reader ? &*reader : nullptr, list.files[file], output);
         }
         // What is reported stays reported should HDF5 crash on the next file.

@@ -1,5 +1,6 @@
 #include "tools/cff-model/serveAsWorker.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,9 @@ int serveAsWorker(const std::vector<std::string>& args) {
         std::cerr << "cff-model: " << kWorkerArgument << " starts a worker of cff-model --jobs, for its own use\n";
         return cfftools::kExitUsage;
     }
+    // A program that HDF5 or the plug-in starts must not hold the socket
+    // open: cff-model sees a worker's end only when every copy is closed.
+    ::fcntl(kWorkerSocket, F_SETFD, FD_CLOEXEC);
     Options options;
     options.form = static_cast<OutputForm>(std::strtol(args[1 + kForm].c_str(), nullptr, 10));
     options.summary = args[1 + kSummary] == "1";

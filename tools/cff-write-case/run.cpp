@@ -75,14 +75,16 @@ std::optional<std::string> readDescription(const std::string& path, std::istream
     return text;
 }
 
-// Why path may not be written without --force, if it may not: any directory
-// entry there counts, a dangling symbolic link too, since the writer replaces
-// the entry itself.
+// Why path may not be written without --force, if it may not: an entry the
+// writer would replace, a dangling symbolic link too, since the writer
+// replaces the entry itself. Entries it never replaces (a directory, a FIFO,
+// a device) are left to the writer, whose refusal says what they are.
 std::optional<std::string> refusalWithoutForce(const std::string& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
     if (S_ISLNK(status.st_mode)) return "exists already as a symbolic link; pass --force to replace the link itself";
-    return "exists already; pass --force to replace it";
+    if (S_ISREG(status.st_mode)) return "exists already; pass --force to replace it";
+    return std::nullopt;
 }
 
 int writeCase(const Arguments& args, std::istream& in, std::ostream& err) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/cff-model/Options.h"
+#include "tools/cff-model/ReportSink.h"
 #include "tools/report/CaseError.h"
 
 namespace cffmodel {
@@ -16,6 +17,10 @@ struct CaseList {
     // Directories below a named one that could not be listed, by their place
     // in files: each is reported with its error and never read.
     std::map<std::size_t, cffreport::CaseError> unlisted;
+
+    // Reports the error of file, the place of a directory that could not be
+    // listed, to sink and returns true; false for any other file.
+    bool reportIfUnlisted(std::size_t file, ReportSink& sink) const;
 };
 
 // The files that options name: the case files given, then the names of each

@@ -80,7 +80,6 @@ private:
     void failTheRest();
     void pollWorkers();
 
-    const Options& options_;
     const std::string workerProgram_;
     const std::vector<std::string> arguments_;
     std::vector<Worker> workers_;
